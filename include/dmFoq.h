@@ -1,0 +1,144 @@
+/*
+ * libdmFoq: synthetic lens blur (refocus) for dual-camera captures.
+ *
+ * One process-wide session, no handle. Call the functions from one thread
+ * at a time. Typical order:
+ *   dmFoq_Init -> [setters] -> dmFoq_ReFocusPreProcess[YCC444Sep]
+ *   -> dmFoq_ReFocusGen[YCC444Sep] (any number of times) -> dmFoq_Close
+ *
+ * Images are 8-bit YCbCr: NV21 (Y plane, then interleaved V,U pairs at half
+ * resolution) or planar 4:4:4 (Y, Cb, Cr planes of width*height bytes back to
+ * back). The disparity map is u16 per pixel, 10-bit values with three fraction
+ * bits; 1023 marks an invalid pixel.
+ *
+ * Every function returns a status: 0 on success, one of the codes below
+ * otherwise.
+ */
+#ifndef DMFOQ_H_
+#define DMFOQ_H_
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define DMFOQ_API
+#else
+#define DMFOQ_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Status codes of the API ---- */
+#define DMFOQ_OK 0u
+/* Image size (Init) or disparity-map size (preprocessing) zero, negative or
+ * too large to handle; also a null image or map pointer. */
+#define DMFOQ_ERR_BAD_SIZE 4097u
+/* Version buffer of 255 bytes or less. */
+#define DMFOQ_ERR_VERSION_BUFFER_SHORT 4099u
+/* Version buffer pointer null. */
+#define DMFOQ_ERR_VERSION_BUFFER_NULL 4100u
+/* Stereo baseline not a positive normal number (internal setter). */
+#define DMFOQ_ERR_BAD_BASELINE 4101u
+/* Exposure values out of range. */
+#define DMFOQ_ERR_BAD_EXPOSURE 4102u
+/* Disparity map not 4:3 while the image is. */
+#define DMFOQ_ERR_MAP_NOT_4_3 4104u
+/* Virtual f-number outside 1.8 .. 10.0. */
+#define DMFOQ_ERR_BAD_FNUMBER 4105u
+/* Blur strength above 255. */
+#define DMFOQ_ERR_BAD_STRENGTH 4106u
+/* Focus point outside the image. */
+#define DMFOQ_ERR_BAD_FOCUS 4107u
+/* Generation asked for while the session holds no preprocessed capture
+ * (before the first preprocessing after dmFoq_Init, or after dmFoq_Close).
+ * Nothing is written. */
+#define DMFOQ_ERR_NO_CAPTURE 4108u
+/* Output pointer null. */
+#define DMFOQ_ERR_NULL_OUTPUT 4109u
+/* The entry point is not available in this build. */
+#define DMFOQ_ERR_NOT_AVAILABLE 4111u
+
+/* ---- Status codes of the calibration parser, passed on by dmFoq_Init ---- */
+#define DMFOQ_CALIB_ERR_VERSION_BUFFER 0x6001u  /* version text buffer missing or short */
+#define DMFOQ_CALIB_ERR_SIZE 0x6002u            /* container size not recognised */
+#define DMFOQ_CALIB_ERR_UNWRAP 0x6004u          /* a wrapped record failed to unwrap */
+#define DMFOQ_CALIB_ERR_REVISION 0x6005u        /* version 3 record revision below 2 */
+#define DMFOQ_CALIB_ERR_REFERENCE_TAG 0x6006u   /* version 3 reference tag matches no block */
+#define DMFOQ_CALIB_ERR_BLOCK_TAG_A 0x6007u     /* version 3 block tag A below 1 */
+#define DMFOQ_CALIB_ERR_BLOCK_TAG_B 0x6008u     /* version 3 block tag B below 1 */
+#define DMFOQ_CALIB_ERR_ORDER 0x6009u           /* table distances not non-increasing */
+#define DMFOQ_CALIB_ERR_NO_DATA 0x600Au         /* neither a container nor a dump given */
+#define DMFOQ_CALIB_ERR_DUMP_EXTRACT 0x600Bu    /* container cannot be taken from the dump */
+#define DMFOQ_CALIB_ERR_KEY 0x600Cu             /* key cannot be derived */
+#define DMFOQ_CALIB_ERR_DUMP_SIZE 0x600Du       /* dump length neither 4096 nor 8192 */
+
+/* ---- Session ---- */
+
+/* Opens a session for images of width x height (each 1 .. 65535).
+ * calib/calibSize: the calibration container (plain or wrapped, recognised by
+ * its size); calib may be null when keyOrDump is a 4096- or 8192-byte module
+ * memory dump that holds the container. keyOrDump/keyOrDumpLen: null for the
+ * built-in key, 32 bytes of key, or a module memory dump of 1024, 2048, 4096
+ * or 8192 bytes from which the key is derived. */
+DMFOQ_API uint32_t dmFoq_Init(const uint8_t* calib, uint32_t calibSize, int32_t width,
+                              int32_t height, const uint8_t* keyOrDump, int32_t keyOrDumpLen);
+
+/* Releases the session's memory. Always 0. */
+DMFOQ_API uint32_t dmFoq_Close(void);
+
+/* ---- Capture parameters ---- */
+
+/* Virtual f-number of the simulated lens, 1.8 .. 10.0, for the next capture. */
+DMFOQ_API uint32_t dmFoq_VirtualCamPara_Set(float fNumber);
+/* Exposure of the capture: f-number and exposure time positive normal floats,
+ * iso at least 1. Classifies the scene brightness. */
+DMFOQ_API uint32_t dmFoq_ExposureInfo_Set(float fNumber, float exposureTime, int32_t iso);
+/* Bokeh shape: 0 heart, 1 five-point star, 2 six-point star. Other values
+ * keep the previous shape. */
+DMFOQ_API uint32_t dmFoq_PatternType_Set(uint32_t type);
+/* 1 turns speed mode on; only dmFoq_Init turns it off. */
+DMFOQ_API uint32_t dmFoq_SpeedMode_Set(uint32_t mode);
+/* Brightness thresholds (brightness value x 1000), T1 > T2 > T3 > T4. */
+DMFOQ_API uint32_t dmFoq_PV_Para1_Set(int16_t t1, int16_t t2, int16_t t3, int16_t t4);
+DMFOQ_API uint32_t dmFoq_PV_Para1_Get(int32_t* t1, int32_t* t2, int32_t* t3, int32_t* t4);
+/* Highlight percent and weight per scene class (bright, dark, middle). */
+DMFOQ_API uint32_t dmFoq_PV_Para2_Set(uint8_t brightPercent, uint8_t brightWeight,
+                                      uint8_t darkPercent, uint8_t darkWeight,
+                                      uint8_t middlePercent, uint8_t middleWeight);
+DMFOQ_API uint32_t dmFoq_PV_Para2_Get(uint32_t* brightPercent, uint32_t* brightWeight,
+                                      uint32_t* darkPercent, uint32_t* darkWeight,
+                                      uint32_t* middlePercent, uint32_t* middleWeight);
+
+/* Writes the version text "0.71" and its zero byte; buf must hold 256 bytes. */
+DMFOQ_API uint32_t dmFoq_VersionInfo_Get(char* buf, int32_t size);
+
+/* ---- Preprocessing: once per capture ---- */
+
+/* NV21 input of the Init size; the library keeps its own copy. */
+DMFOQ_API uint32_t dmFoq_ReFocusPreProcess(const uint8_t* nv21, const uint16_t* map,
+                                           int32_t mapWidth, int32_t mapHeight);
+/* Planar 4:4:4 input of the Init size. The image is borrowed: it must stay
+ * valid and unchanged until the last generating call of this capture. */
+DMFOQ_API uint32_t dmFoq_ReFocusPreProcessYCC444Sep(uint8_t* image, const uint16_t* map,
+                                                    int32_t mapWidth, int32_t mapHeight);
+
+/* ---- Generation: any number of times per capture ---- */
+
+/* Planar output. strength 0 .. 255; focus point in full-size pixels.
+ * outMode 1 asks for the working-size output (in speed mode the 1080-line
+ * size), any other value for the full size. */
+DMFOQ_API uint32_t dmFoq_ReFocusGenYCC444Sep(uint8_t* out, uint32_t strength, int32_t focusX,
+                                             int32_t focusY, uint32_t outMode);
+/* NV21 output; see the sizes documented in the README. */
+DMFOQ_API uint32_t dmFoq_ReFocusGen(uint8_t* outNv21, uint32_t strength, int32_t focusX,
+                                    int32_t focusY, int32_t outMode);
+
+/* Marker text "Vexor IP"; valid until the next call. */
+DMFOQ_API const char* __sw_bind__(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* DMFOQ_H_ */

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds and runs every test: an optimised build, a build under AddressSanitizer
+# and UndefinedBehaviorSanitizer, a ThreadSanitizer build (clang with LLVM's
+# OpenMP, whose runtime carries its own TSan support), and bounded fuzz runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+root=$PWD
+out=${DMFOQ_BUILD_ROOT:-$root/build}
+
+echo "== optimised build =="
+cmake -S . -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C "$out/release"
+ctest --test-dir "$out/release" -j"$jobs" --output-on-failure
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
+cmake -S . -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDMFOQ_SANITIZE=address,undefined >/dev/null
+ninja -C "$out/asan"
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$out/asan" -j"$jobs" --output-on-failure
+
+echo "== ThreadSanitizer (clang, LLVM OpenMP) =="
+CC=clang CXX=clang++ cmake -S . -B "$out/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDMFOQ_SANITIZE=thread -DDMFOQ_TOOLS=OFF >/dev/null
+ninja -C "$out/tsan"
+# Only the threaded areas; libomp's own internals are not instrumented.
+TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp" \
+  ctest --test-dir "$out/tsan" -j"$jobs" --output-on-failure -L 'render|compose|prep|api'
+
+if compgen -G "fuzz/*.cpp" >/dev/null; then
+  echo "== fuzzing (bounded) =="
+  CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDMFOQ_FUZZ=ON -DDMFOQ_TESTS=OFF -DDMFOQ_TOOLS=OFF -DDMFOQ_SANITIZE=address,undefined >/dev/null
+  ninja -C "$out/fuzz"
+  bash scripts/run-fuzzers.sh "$out/fuzz"
+fi
+echo "all test stages passed"
