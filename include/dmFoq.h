@@ -115,7 +115,9 @@ DMFOQ_API uint32_t dmFoq_VersionInfo_Get(char* buf, int32_t size);
 
 /* ---- Preprocessing: once per capture ---- */
 
-/* NV21 input of the Init size; the library keeps its own copy. */
+/* NV21 input of the Init size (w x h); the library keeps its own copy. Reads
+ * w*h luma bytes, then ceil(h/2) rows of ceil(w/2) (V, U) pairs:
+ * w*h + 2*ceil(w/2)*ceil(h/2) bytes in all. */
 DMFOQ_API uint32_t dmFoq_ReFocusPreProcess(const uint8_t* nv21, const uint16_t* map,
                                            int32_t mapWidth, int32_t mapHeight);
 /* Planar 4:4:4 input of the Init size. The image is borrowed: it must stay

@@ -1,0 +1,142 @@
+#include "compose/blend_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace dmfoq {
+
+namespace {
+
+bool IsNormalMagnitude(float v) {
+  const float a = std::fabs(v);
+  return a >= 1.1754944e-38f && a <= 3.4028235e38f;
+}
+
+void BuildLevelDiameters(const BlendTableParams& p, ComposeTables* t) {
+  const uint32_t m = static_cast<uint32_t>(std::min(p.workWidth, p.workHeight));
+  const uint32_t s = std::min(p.smallWidth, p.smallHeight);
+  const int n = t->levelCount;
+  std::memset(t->levelDiameters, 0, sizeof t->levelDiameters);
+  t->topDiameter = 0;
+  if (s == 0) return;
+  for (int i = 1; i < n; ++i) {
+    const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(p.levelRadius[i - 1]) * m) / s);
+    t->levelDiameters[i] = static_cast<uint8_t>(2 * q + 1);
+    if (i == n - 1) t->topDiameter = static_cast<uint16_t>(2 * q + 1);
+  }
+}
+
+void BuildIntervalTables(ComposeTables* t) {
+  t->intervalDivision.assign(kIntervalTableCount * kIntervalTableSize, 255);
+  for (int i = 0; i < kIntervalTableCount; ++i) {
+    const int delta = t->IntervalWidth(i);
+    if (delta <= 0) continue;  // every entry 255
+    uint8_t* table = t->intervalDivision.data() + static_cast<size_t>(i) * kIntervalTableSize;
+    const size_t limit = std::min<size_t>(256u * static_cast<size_t>(delta), kIntervalTableSize);
+    for (size_t x = 0; x < limit; ++x) table[x] = static_cast<uint8_t>(x / static_cast<size_t>(delta));
+  }
+}
+
+// Entries for the indices -255 k .. 255 (100 + k).
+void BuildContrastClampTable(int32_t k, ComposeTables* t) {
+  const int32_t lo = -255 * k, hi = 255 * 100 + 255 * k;
+  t->contrastOrigin = -lo;
+  t->contrastClamp.resize(static_cast<size_t>(hi - lo + 1));
+  for (int32_t i = lo; i <= hi; ++i) {
+    uint8_t v;
+    if (i < 0)
+      v = 0;
+    else if (i < 25600)
+      v = static_cast<uint8_t>(i / 100);
+    else
+      v = 255;
+    t->contrastClamp[static_cast<size_t>(i - lo)] = v;
+  }
+}
+
+}  // namespace
+
+float EffectiveFocalConstant(float f) { return IsNormalMagnitude(f) ? f : 20.0f; }
+float EffectiveVirtualAperture(float n) { return IsNormalMagnitude(n) ? n : 1.8f; }
+
+uint32_t SaturatingFloatToU32(float t) {
+  if (!(t > 0.0f)) return 0;  // NaN, zero, negative
+  if (t >= 4294967296.0f) return UINT32_MAX;
+  return static_cast<uint32_t>(t);
+}
+
+uint32_t LensBlurDiameter(uint16_t focusIndex, uint32_t j, float focalConstant,
+                          float virtualAperture, float pixelScale) {
+  const float f = EffectiveFocalConstant(focalConstant);
+  const float n = EffectiveVirtualAperture(virtualAperture);
+  const float apertureDiameter = f / n;
+  const float inversePixelScale = 1.0f / pixelScale;
+  const float d = static_cast<float>(10 * static_cast<int32_t>(focusIndex));
+  const float dMinusF = d - f;
+  const float x = static_cast<float>(10 * static_cast<int32_t>(j));
+  float t = ((d - x) * f) / (x * dMinusF);
+  t = t * apertureDiameter;
+  t = std::fabs(t);
+  t = t * inversePixelScale;
+  return SaturatingFloatToU32(t);
+}
+
+void BuildDistanceBlendTable(const BlendTableParams& p, ComposeTables* out) {
+  ComposeTables& t = *out;
+  t.levelCount = static_cast<uint8_t>(std::min<int>(p.levelCount, kMaxBlendLevels - 1));
+  const int n = t.levelCount;
+  const uint16_t fd = p.focusDistance;
+  t.focusIndex = static_cast<uint16_t>(fd + kStepOffset);
+  const uint16_t behind = static_cast<uint16_t>(p.maxDistance - fd);
+  const uint16_t front = static_cast<uint16_t>(fd - p.minDistance);
+  t.spread = std::max(behind, front);
+  BuildLevelDiameters(p, &t);
+
+  t.distanceBlend.assign(kBlendSteps, DistanceBlendRecord{});
+  const uint8_t* dia = t.levelDiameters;
+  for (int j = 0; j < kBlendSteps; ++j) {
+    const uint32_t c = LensBlurDiameter(t.focusIndex, static_cast<uint32_t>(j), p.focalConstant,
+                                        p.virtualAperture, p.pixelScale);
+    uint32_t diameter = (static_cast<uint32_t>(p.strength) * std::min<uint32_t>(c, t.topDiameter)) / 255u;
+    if (p.speedMode && j < t.focusIndex && n > 2) diameter >>= 1;
+
+    DistanceBlendRecord& r = t.distanceBlend[static_cast<size_t>(j)];
+    r.diameter = static_cast<uint16_t>(diameter);
+    int lower = std::max(n - 2, 0);
+    if (diameter != t.topDiameter) {
+      for (int i = 0; i + 1 < n; ++i) {
+        if (dia[i] <= diameter && diameter < dia[i + 1]) {
+          lower = i;
+          break;
+        }
+      }
+    }
+    const int upper = lower + 1;
+    r.lowerLevel = static_cast<uint16_t>(lower);
+    r.upperLevel = static_cast<uint16_t>(upper);
+    r.lowerWeight = static_cast<uint16_t>(dia[upper] - diameter);
+    r.upperWeight = static_cast<uint16_t>(diameter - dia[lower]);
+    r.intervalWidth = static_cast<uint16_t>(dia[upper] - dia[lower]);
+    if (!p.speedMode && t.spread != 0) {
+      const int32_t k = (static_cast<int32_t>(p.correctionLimit) *
+                         (static_cast<int32_t>(t.focusIndex) - j)) /
+                        static_cast<int32_t>(t.spread);
+      r.boxCorrection = static_cast<int16_t>(k);
+    }
+  }
+
+  BuildIntervalTables(&t);
+  if (!p.speedMode) {
+    // Steps outside the capture's distance range (reached through the dark
+    // scene's highlight plane) can carry corrections beyond the limit; the
+    // table then covers their indices too, with the same clamped hundredths.
+    int32_t k = std::abs(static_cast<int32_t>(p.correctionLimit));
+    for (const DistanceBlendRecord& r : t.distanceBlend)
+      k = std::max(k, std::abs(static_cast<int32_t>(r.boxCorrection)));
+    BuildContrastClampTable(k, &t);
+  }
+}
+
+}  // namespace dmfoq

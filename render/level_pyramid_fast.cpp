@@ -1,0 +1,124 @@
+// Speed-mode rendering of the level pyramid: no box family, plain levels
+// 1 .. n/2 only (speed-mode composition reads no other), and the three-plane
+// smoothing and enlargement of every level split over the level's thread and
+// two short-lived nested threads (at most nine threads at once).
+#include <vector>
+
+#include "api/session_state.h"
+#include "render/gamma_tables.h"
+#include "render/highlight_spread.h"
+#include "render/level_kernels.h"
+#include "render/level_pyramid.h"
+#include "render/render_threads.h"
+
+namespace dmfoq {
+
+namespace {
+
+// What one nested smoothing-and-enlarging task works on: one output plane of
+// the level just rendered, its own smoothing plane, and the level number.
+struct SmoothUpscaleTaskArgs {
+  const PyramidInputs* in;
+  const uint8_t* plane;
+  uint8_t* smoothing;
+  int32_t level;
+};
+
+void SmoothUpscalePlainLevelYTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.plain.y[a.level]);
+}
+void SmoothUpscalePlainLevelCbTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.plain.cb[a.level]);
+}
+void SmoothUpscaleExtendedTopLevelYTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.extended.y[LevelCount - 1]);
+}
+void SmoothUpscaleExtendedTopLevelCbTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.extended.cb[LevelCount - 1]);
+}
+void SmoothUpscaleExtendedLevel1YTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.extended.y[1]);
+}
+void SmoothUpscaleExtendedLevel1CbTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.extended.cb[1]);
+}
+void SmoothUpscaleExtendedInnerLevelYTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.extended.y[a.level]);
+}
+void SmoothUpscaleExtendedInnerLevelCbTask(const SmoothUpscaleTaskArgs& a) {
+  SmoothUpscaleLevelPlane(*a.in, a.plane, a.smoothing, LevelPyramid.extended.cb[a.level]);
+}
+
+using SmoothUpscaleTask = void (*)(const SmoothUpscaleTaskArgs&);
+
+// Y and Cb on two nested threads, Cr here, both joined before returning.
+void SmoothUpscaleThreeWays(const PyramidInputs& in, LevelScratch& s, int32_t level,
+                            SmoothUpscaleTask yTask, SmoothUpscaleTask cbTask, uint8_t* crSlot) {
+  const SmoothUpscaleTaskArgs yArgs = {&in, s.out[0], s.smooth[0], level};
+  const SmoothUpscaleTaskArgs cbArgs = {&in, s.out[1], s.smooth[1], level};
+  RenderThreads<2> tasks;
+  tasks.Start([yTask, yArgs] { yTask(yArgs); });
+  tasks.Start([cbTask, cbArgs] { cbTask(cbArgs); });
+  SmoothUpscaleLevelPlane(in, s.out[2], s.smooth[2], crSlot);
+  tasks.JoinAndRethrow();
+}
+
+}  // namespace
+
+void RenderPlainLevelsFastTask(const PyramidInputs& in, LevelScratch& s) {
+  const int32_t n = LevelCount;
+  for (int32_t level = 1; level <= n - 2; ++level) {
+    if (level > n / 2 && n > 3) continue;
+    BlurLevelForFamily(in, s, level, in.yLin0, in.smallCb, in.smallCr);
+    SmoothUpscaleThreeWays(in, s, level, SmoothUpscalePlainLevelYTask,
+                           SmoothUpscalePlainLevelCbTask, LevelPyramid.plain.cr[level]);
+  }
+}
+
+void RenderExtendedLevelsFastWorker(const PyramidInputs& in, LevelScratch& s) {
+  const int32_t n = LevelCount;
+  if (n < 2) return;
+  BlurExtendedLevel(in, s, n - 1);
+  SmoothUpscaleThreeWays(in, s, n - 1, SmoothUpscaleExtendedTopLevelYTask,
+                         SmoothUpscaleExtendedTopLevelCbTask, LevelPyramid.extended.cr[n - 1]);
+  BlurExtendedLevel(in, s, 1);
+  SmoothUpscaleThreeWays(in, s, 1, SmoothUpscaleExtendedLevel1YTask,
+                         SmoothUpscaleExtendedLevel1CbTask, LevelPyramid.extended.cr[1]);
+}
+
+void RenderExtendedLevelsFastTask(const PyramidInputs& in, LevelScratch& s) {
+  RenderExtendedLevelsFastWorker(in, s);
+}
+
+void RenderLevelPyramidFast(const uint8_t* smallY, const uint8_t* smallCb,
+                            const uint8_t* smallCr, uint16_t workW, uint16_t workH,
+                            uint16_t smallW, uint16_t smallH, const uint16_t* smallDistance,
+                            uint16_t highlightWeight, const uint8_t* highlightMask,
+                            uint8_t pattern) {
+  if (gSession.SceneClass == kSceneDark) {
+    (pattern != 0 ? SpreadHighlightsPattern : SpreadHighlightsDisc)(
+        highlightMask, workW, workH, smallW, smallH, smallDistance);
+  }
+  PyramidInputs in = MakePyramidInputs(smallY, smallCb, smallCr, workW, workH, smallW, smallH,
+                                       smallDistance, highlightWeight, highlightMask, pattern);
+  const size_t n = in.PlaneSize();
+  std::vector<uint16_t> yLin0(n);
+  GammaExpandPlane(smallY, yLin0.data(), n);
+  in.yLin0 = yLin0.data();
+
+  LevelScratch plainScratch = AllocateLevelScratch(n, {false, 3, false});
+  LevelScratch extendedScratch = AllocateLevelScratch(n, {true, 3, false});
+  LevelScratch ownScratch = AllocateLevelScratch(n, {true, 3, false});
+  RenderThreads<2> workers;
+  workers.Start([&] { RenderPlainLevelsFastTask(in, plainScratch); });
+  workers.Start([&] { RenderExtendedLevelsFastTask(in, extendedScratch); });
+  for (int32_t level = 2; level <= static_cast<int32_t>(LevelCount) - 2; ++level) {
+    BlurExtendedLevel(in, ownScratch, level);
+    SmoothUpscaleThreeWays(in, ownScratch, level, SmoothUpscaleExtendedInnerLevelYTask,
+                           SmoothUpscaleExtendedInnerLevelCbTask,
+                           LevelPyramid.extended.cr[level]);
+  }
+  workers.JoinAndRethrow();
+}
+
+}  // namespace dmfoq

@@ -1,0 +1,208 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "compose/blend_tables.h"
+
+using namespace dmfoq;
+
+namespace {
+
+const uint32_t kRadii[4] = {2, 4, 6, 8};
+
+BlendTableParams Params(uint16_t fd, uint8_t strength, bool speed, int w = 1440, int h = 1080,
+                        uint16_t sw = 480, uint16_t sh = 360) {
+  BlendTableParams p;
+  p.focusDistance = fd;
+  p.correctionLimit = 6;
+  p.strength = strength;
+  p.workWidth = w;
+  p.workHeight = h;
+  p.smallWidth = sw;
+  p.smallHeight = sh;
+  p.maxDistance = 900;
+  p.minDistance = 60;
+  p.speedMode = speed;
+  p.levelCount = 5;
+  p.levelRadius = kRadii;
+  p.focalConstant = 20.0f;
+  p.virtualAperture = 2.4f;
+  p.pixelScale = 0.004f;
+  return p;
+}
+
+ComposeTables Build(const BlendTableParams& p) {
+  ComposeTables t;
+  BuildDistanceBlendTable(p, &t);
+  return t;
+}
+
+TEST(BlendTable, LevelDiametersAtWorkingScale) {
+  struct Case { int w, h; uint16_t sw, sh; uint8_t d[5]; };
+  const Case cases[] = {
+      {1440, 1080, 480, 360, {0, 13, 25, 37, 49}},
+      {1920, 1080, 640, 360, {0, 13, 25, 37, 49}},
+      {960, 720, 480, 360, {0, 9, 17, 25, 33}},
+      {1080, 1440, 360, 480, {0, 13, 25, 37, 49}},  // portrait
+  };
+  for (const Case& c : cases) {
+    const ComposeTables t = Build(Params(300, 255, false, c.w, c.h, c.sw, c.sh));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.levelDiameters[i], c.d[i]) << c.w << "x" << c.h;
+    EXPECT_EQ(t.topDiameter, c.d[4]);
+  }
+}
+
+TEST(BlendTable, StrengthZeroIsInFocusEverywhere) {
+  for (bool speed : {false, true}) {
+    const ComposeTables t = Build(Params(250, 0, speed));
+    for (const DistanceBlendRecord& r : t.distanceBlend) {
+      ASSERT_EQ(r.diameter, 0);
+      ASSERT_EQ(r.lowerLevel, 0);
+      ASSERT_EQ(r.upperLevel, 1);
+      ASSERT_EQ(r.upperWeight, 0);
+      ASSERT_EQ(r.lowerWeight, 13);
+    }
+  }
+}
+
+TEST(BlendTable, TopDiameterUsesTheTwoTopLevels) {
+  const ComposeTables t = Build(Params(250, 255, false));
+  const DistanceBlendRecord& r0 = t.distanceBlend[0];  // object distance 0: infinite blur
+  EXPECT_EQ(r0.diameter, 49);
+  int tops = 0;
+  for (const DistanceBlendRecord& r : t.distanceBlend) {
+    if (r.diameter != 49) continue;
+    ++tops;
+    EXPECT_EQ(r.lowerLevel, 3);
+    EXPECT_EQ(r.upperLevel, 4);
+    EXPECT_EQ(r.lowerWeight, 0);
+    EXPECT_EQ(r.upperWeight, 12);
+    EXPECT_EQ(r.intervalWidth, 12);
+  }
+  EXPECT_GT(tops, 1);
+  // Strength scales the top diameter too: 49 * 100 / 255 = 19.
+  EXPECT_EQ(Build(Params(250, 100, false)).distanceBlend[0].diameter, 19);
+}
+
+TEST(BlendTable, LensConstantsFallBack) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  BlendTableParams base = Params(400, 200, false);
+  base.focalConstant = 20.0f;
+  base.virtualAperture = 1.8f;
+  const ComposeTables expected = Build(base);
+  for (float bad : {0.0f, inf, -inf, nan, 1e-40f}) {
+    BlendTableParams p = base;
+    p.focalConstant = bad;
+    EXPECT_EQ(0, std::memcmp(Build(p).distanceBlend.data(), expected.distanceBlend.data(),
+                             sizeof(DistanceBlendRecord) * kBlendSteps))
+        << "focal " << bad;
+    p = base;
+    p.virtualAperture = bad;
+    EXPECT_EQ(0, std::memcmp(Build(p).distanceBlend.data(), expected.distanceBlend.data(),
+                             sizeof(DistanceBlendRecord) * kBlendSteps))
+        << "aperture " << bad;
+  }
+  EXPECT_EQ(EffectiveFocalConstant(-15.0f), -15.0f);  // the magnitude is what is tested
+}
+
+TEST(BlendTable, SpeedModeHalvesOnlyInFront) {
+  const uint16_t fd = 350;
+  const ComposeTables normal = Build(Params(fd, 255, false, 960, 720));
+  const ComposeTables speed = Build(Params(fd, 255, true, 960, 720));
+  int halved = 0;
+  for (int j = 0; j < kBlendSteps; ++j) {
+    const uint16_t dn = normal.distanceBlend[j].diameter, ds = speed.distanceBlend[j].diameter;
+    if (j < fd + 30) {
+      ASSERT_EQ(ds, dn >> 1) << j;
+      halved += dn > 1;
+    } else {
+      ASSERT_EQ(ds, dn) << j;
+    }
+  }
+  EXPECT_GT(halved, 10);
+}
+
+// Each record against the formula, evaluated here step by step.
+TEST(BlendTable, RecordsFollowTheLensModel) {
+  for (uint16_t fd : {0, 60, 333, 899}) {
+    for (bool speed : {false, true}) {
+      for (uint8_t strength : {255, 128, 7}) {
+        const BlendTableParams p = Params(fd, strength, speed);
+        const ComposeTables t = Build(p);
+        const int d[5] = {0, 13, 25, 37, 49};
+        const int fi = fd + 30;
+        // Both differences as 16-bit values (fd 0 lies below the nearest distance).
+        const int spread = std::max<uint16_t>(uint16_t(900 - fd), uint16_t(fd - 60));
+        for (int j = 0; j < kBlendSteps; ++j) {
+          const float F = 20.0f, A = 20.0f / 2.4f, inv = 1.0f / 0.004f;
+          const float D = static_cast<float>(10 * fi), x = static_cast<float>(10 * j);
+          volatile float v = ((D - x) * F) / (x * (D - F));
+          v = v * A;
+          v = std::fabs(v);
+          v = v * inv;
+          const float vf = v;
+          const uint32_t c = std::isinf(vf) || vf >= 4294967296.0f ? UINT32_MAX : static_cast<uint32_t>(vf);
+          uint32_t dia = strength * std::min<uint32_t>(c, 49) / 255;
+          if (speed && j < fi) dia >>= 1;
+          int lo = 3;
+          if (dia != 49)
+            for (int i = 0; i < 4; ++i)
+              if (d[i] <= static_cast<int>(dia) && static_cast<int>(dia) < d[i + 1]) { lo = i; break; }
+          const DistanceBlendRecord& r = t.distanceBlend[j];
+          ASSERT_EQ(r.diameter, dia) << j;
+          ASSERT_EQ(r.lowerLevel, lo) << j;
+          ASSERT_EQ(r.upperLevel, lo + 1);
+          ASSERT_EQ(r.lowerWeight, d[lo + 1] - static_cast<int>(dia));
+          ASSERT_EQ(r.upperWeight, static_cast<int>(dia) - d[lo]);
+          ASSERT_EQ(r.intervalWidth, d[lo + 1] - d[lo]);
+          if (!speed) {
+            ASSERT_EQ(r.boxCorrection, (6 * (fi - j)) / spread) << j;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(BlendTable, CorrectionSpansTheLimitOverTheRange) {
+  // fd at the near end: the far end of the range gets -6.
+  const ComposeTables t = Build(Params(60, 255, false));
+  EXPECT_EQ(t.distanceBlend[900 + 30].boxCorrection, -6);
+  EXPECT_EQ(t.distanceBlend[60 + 30].boxCorrection, 0);
+  for (int j = 60 + 30; j <= 900 + 30; ++j) ASSERT_LE(std::abs(t.distanceBlend[j].boxCorrection), 6);
+}
+
+TEST(BlendTable, DivisionAndClampTables) {
+  const ComposeTables t = Build(Params(300, 255, false));
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t* table = t.IntervalTable(i);
+    const int delta = 12;  // 13 - 0 for interval 0, 12 for the others
+    const int di = i == 0 ? 13 : delta;
+    for (int x = 0; x < static_cast<int>(kIntervalTableSize); x += 7)
+      ASSERT_EQ(table[x], x < 256 * di ? x / di : 255) << i << " " << x;
+    EXPECT_EQ(t.IntervalTableFor(static_cast<uint16_t>(di)), i == 0 ? 0 : 1);
+  }
+  const uint8_t* clamp = t.contrastClamp.data() + t.contrastOrigin;
+  for (int i = -255 * 6; i <= 25500 + 255 * 6; ++i)
+    ASSERT_EQ(clamp[i], i < 0 ? 0 : i < 25600 ? i / 100 : 255) << i;
+  // A level pair of zero width divides to 255 everywhere.
+  BlendTableParams p = Params(300, 255, false);
+  const uint32_t flat[4] = {0, 0, 0, 0};
+  p.levelRadius = flat;  // every diameter 1: interval widths 1, 0, 0, 0
+  const ComposeTables z = Build(p);
+  EXPECT_EQ(z.IntervalTable(2)[0], 255);
+  EXPECT_EQ(z.IntervalTable(0)[200], 200);
+}
+
+TEST(BlendTable, SaturatingConversion) {
+  EXPECT_EQ(SaturatingFloatToU32(std::numeric_limits<float>::infinity()), UINT32_MAX);
+  EXPECT_EQ(SaturatingFloatToU32(5e9f), UINT32_MAX);
+  EXPECT_EQ(SaturatingFloatToU32(std::numeric_limits<float>::quiet_NaN()), 0u);
+  EXPECT_EQ(SaturatingFloatToU32(-3.0f), 0u);
+  EXPECT_EQ(SaturatingFloatToU32(12.99f), 12u);
+}
+
+}  // namespace
