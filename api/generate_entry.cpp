@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "api/session_state.h"
@@ -16,9 +15,11 @@
 #include "compose/compose_refocus.h"
 #include "compose/composite_full.h"
 #include "compose/mask_cleaning.h"
+#include "compose/output_size.h"
 #include "compose/seam_smoothing.h"
 #include "dmFoq.h"
 #include "platform/image_kit.h"
+#include "prep/joining_thread.h"
 #include "render/level_kernels.h"
 #include "render/level_storage.h"
 #include "render/scaled_gaussians.h"
@@ -32,48 +33,6 @@ constexpr int16_t kCorrectionLimit = 6;
 constexpr int32_t kMaskSoftening = 8;
 
 size_t Pixels(uint32_t w, uint32_t h) { return static_cast<size_t>(w) * h; }
-
-// Where and at which size a generating call delivers its image.
-struct OutputForm {
-  bool fullSize = false;  // enlarged to the input size, sharp input composited
-  bool lineRoute = false; // speed mode above 720 lines: composited at the output size
-  uint32_t width = 0, height = 0;
-};
-
-OutputForm DecideOutputForm(uint32_t outMode) {
-  const SessionState& s = gSession;
-  OutputForm f;
-  const bool sameSize = s.workWidth == s.fullWidth && s.workHeight == s.fullHeight;
-  f.fullSize = !sameSize && outMode != 1;
-  if (f.fullSize) {
-    f.width = s.fullWidth;
-    f.height = s.fullHeight;
-    return f;
-  }
-  f.width = s.workWidth;
-  f.height = s.workHeight;
-  f.lineRoute = s.speedMode && s.fullHeight > 720;
-  if (f.lineRoute && s.fullHeight >= 1080) {
-    f.width = s.isFourByThree ? 1440 : 1920;
-    f.height = 1080;
-  }
-  return f;
-}
-
-// Size of the NV21 image that dmFoq_ReFocusGen's caller provides room for.
-void Nv21BufferSize(int32_t outMode, uint32_t* w, uint32_t* h) {
-  const SessionState& s = gSession;
-  *w = s.fullWidth;
-  *h = s.fullHeight;
-  if (outMode == 1 && s.fullHeight >= 1080) {
-    *w = s.isFourByThree ? 1440 : 1920;
-    *h = 1080;
-  }
-}
-
-size_t Nv21Bytes(uint32_t w, uint32_t h) {
-  return Pixels(w, h) + 2 * Pixels((w + 1) / 2, (h + 1) / 2);
-}
 
 // The session holds an image to generate from. Before the first
 // preprocessing of a session, after dmFoq_Init and after dmFoq_Close it
@@ -102,22 +61,6 @@ bool HoldsRenderedCapture() {
   return true;
 }
 
-// Joins on every path, so that an exception on the calling thread never
-// leaves a joinable thread behind.
-class JoiningThread {
- public:
-  template <typename F, typename... A>
-  explicit JoiningThread(F&& f, A&&... args) : t_(std::forward<F>(f), std::forward<A>(args)...) {}
-  JoiningThread(const JoiningThread&) = delete;
-  JoiningThread& operator=(const JoiningThread&) = delete;
-  ~JoiningThread() { Join(); }
-  void Join() {
-    if (t_.joinable()) t_.join();
-  }
-
- private:
-  std::thread t_;
-};
 
 // ---- Plane tasks: each resizes plane p (Y 0, Cb 1, Cr 2) of its images ----
 
@@ -200,6 +143,9 @@ void RunPlaneTasksWithMask(PlaneTask y, PlaneTask cb, PlaneTask cr, const PlaneI
                            uint8_t* mask, uint8_t* alpha) {
   JoiningThread ty(y, &g), tcb(cb, &g), tcr(cr, &g);
   SoftenInFocusMask(mask, alpha, g.workW, g.workH);
+  ty.Join();
+  tcb.Join();
+  tcr.Join();
 }
 
 uint32_t GenerateFlat(uint8_t* out, const OutputForm& form) {
@@ -218,6 +164,8 @@ uint32_t GenerateFlat(uint8_t* out, const OutputForm& form) {
   g.outH = form.height;
   JoiningThread ty(DownscaleInputToOutputYTask, &g), tcb(DownscaleInputToOutputCbTask, &g);
   DownscaleInputToOutputPlane(g, 2);
+  ty.Join();
+  tcb.Join();
   return DMFOQ_OK;
 }
 
@@ -329,8 +277,9 @@ uint32_t GenerateRefocusedNv21(uint8_t* outNv21, uint32_t strength, int32_t focu
   uint32_t bufW = 0, bufH = 0, w = 0, h = 0;
   Nv21BufferSize(outMode, &bufW, &bufH);
   GeneratedImageSize(static_cast<uint32_t>(outMode), &w, &h);
-  // The image delivered is the planar entry's, at its own size; it never
-  // needs more room than the caller's buffer has.
+  // The image delivered is the planar entry's, at its own size. In one corner
+  // (speed mode, an input that is its own working size, 1080 lines or more,
+  // outMode != 1) that is the 1080-line size, more than the caller's room.
   if (w == 0 || h == 0) return DMFOQ_ERR_NO_CAPTURE;
   if (Nv21Bytes(w, h) > Nv21Bytes(bufW, bufH)) return DMFOQ_ERR_BAD_SIZE;
   std::unique_ptr<uint8_t[]> temp(new uint8_t[3 * Pixels(w, h)]);

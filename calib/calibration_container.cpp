@@ -8,6 +8,7 @@
 #include "calib/calibration_state.h"
 #include "calib/dump_key.h"
 #include "calib/record_unwrap.h"
+#include "calib/secure_wipe.h"
 #include "dmFoq.h"
 
 namespace dmfoq {
@@ -17,6 +18,13 @@ namespace {
 // A negative length is one that no key or dump has; as an unsigned value it
 // would claim gigabytes of key material.
 uint32_t KeyLengthOf(int32_t keyLen) { return keyLen < 0 ? 0u : static_cast<uint32_t>(keyLen); }
+
+// The container key lives on the stack only for the parse; it is wiped on
+// every way out.
+struct KeyBuffer {
+  uint8_t bytes[kCalibKeySize];
+  ~KeyBuffer() { WipeBytes(bytes, sizeof bytes); }
+};
 
 }  // namespace
 
@@ -31,7 +39,8 @@ bool IsCalibrationSizeV3(uint32_t size) {
 
 uint32_t ParseCalibrationContainer(const uint8_t* blob, uint32_t size, const uint8_t* keyOrDump,
                                    uint32_t keyLen) {
-  uint8_t key[kCalibKeySize];
+  KeyBuffer keyBuffer;
+  uint8_t* const key = keyBuffer.bytes;
   uint8_t fromDump[kDumpEmbeddedContainerSize];
   const uint8_t* container = blob;
   if (blob != nullptr) {

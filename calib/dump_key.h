@@ -15,6 +15,7 @@
 namespace dmfoq {
 
 constexpr uint32_t kDumpEmbeddedContainerSize = 1643;
+constexpr uint32_t kCalibKeySizeBytes = 32;
 
 // 32-byte key from a dump of len bytes into key (cleared first). 1 when a key
 // was derived, 0 when len is not a supported size or dump/key is null (the key
@@ -36,11 +37,13 @@ uint32_t ExtractCalibrationFromDump(uint32_t len, const uint8_t* dump, uint32_t*
 uint32_t ReadDumpWords(uint32_t len, const uint8_t* dump, uint16_t* a, uint16_t* b, uint16_t* c,
                        uint16_t* d);
 
-// Focus values of an 8192-byte dump for kind 5 or 6 (four big-endian words);
-// 1, or 0 for another kind with nothing written.
+// Focus values of an 8192-byte dump (the buffer must hold 8192 bytes) for
+// kind 5 or 6 (four big-endian words); 1, or 0 for another kind with nothing
+// written.
 uint32_t ReadDumpFocusValues(uint32_t kind, const uint8_t* dump, float* slope, float* base);
 
-// Copies the first min(size, 6) bytes of "0.003" and its zero byte into buf.
+// Copies the first min(size, 6) bytes of "0.003" and its zero byte into buf;
+// a negative size copies nothing.
 void GetDumpLibraryVersion(char* buf, int32_t size);
 
 // Mixing functions of the derivation (pure integer arithmetic). The Third
@@ -55,10 +58,12 @@ uint16_t MixKeySourceThirdE(const uint8_t* region, int32_t length, int32_t selec
 uint16_t MixKeySourceWord(const uint8_t* region63, uint32_t selector);
 // Seven bytes folded from the 64-byte-spaced groups of a 1024-byte dump.
 void FoldKeySourceBlocks(const uint8_t* dump, uint8_t* out7);
-// The derived block of a dump (at most 32 bytes) and its length; 1.
+// The derived block of a dump into derived (32 bytes) and its length (0 for
+// an unsupported size); returns 1.
 uint32_t DeriveKeyWords(uint32_t len, const uint8_t* dump, uint32_t* derivedLen,
                         uint8_t* derived);
-// Key from a 32-byte work block and the derived block.
+// Key from a 32-byte work block and an 8-byte derived block:
+// key = block, key[16..23] ^= block[0..7], key[24..31] ^= derived[0..7].
 void PackKeyBytes(const uint8_t* workBlock, uint8_t* key, const uint8_t* derived);
 // Two further forms of the fold over a 1024-byte dump: one derived byte; and
 // derived bytes left in a process-wide block and XORed into a 32-byte key.

@@ -15,9 +15,18 @@
 
 #include <cstdint>
 
+#include "calib/record_cipher.h"  // CipherRecordWordsOnUnwrap
+
 namespace dmfoq {
 
 constexpr uint32_t kCalibKeySize = 32;
+
+// Copy of the key of the running wrap or unwrap; wiped as soon as the
+// envelope cipher has used it, so it holds zeros between calls.
+extern uint8_t CipherKey32[kCalibKeySize];
+// Decrypted envelopes of the last unwrap of each version (scrambled form).
+extern uint8_t UnwrapWorkAreaV1[464];
+extern uint8_t UnwrapWorkAreaV3[512];
 
 // 464-byte record from a 496-byte wrapped record with a 32-byte key.
 // 0 on success; -1 when the check words fail (out then holds intermediate
@@ -25,12 +34,6 @@ constexpr uint32_t kCalibKeySize = 32;
 int32_t UnwrapCalibrationRecordV1(uint8_t* out, const uint8_t* wrapped, const uint8_t* key);
 // 512-byte record from a 544-byte wrapped record; as above.
 int32_t UnwrapCalibrationRecordV3(uint8_t* out, const uint8_t* wrapped, const uint8_t* key);
-
-// The word unscramble step over len bytes (464 or 512) with four ascending
-// byte positions inside the record; out receives len bytes. Other lengths or
-// positions outside the record leave out untouched.
-void CipherRecordWordsOnUnwrap(uint8_t* out, const uint8_t* in, uint32_t len,
-                               const uint32_t* positions);
 
 // The built-in four byte positions of the word step (ascending).
 const uint32_t* RecordCipherPositions();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <thread>
 
 #include "api/session_state.h"
 #include "compose/blend_tables.h"
 #include "compose/focus_distance.h"
+#include "prep/joining_thread.h"
 #include "render/level_kernels.h"
 
 namespace dmfoq {
@@ -36,47 +36,66 @@ struct ComposeRowsArgs {
   const uint8_t* const* extended[3] = {};
 };
 
-// Step of pixel p after the dark-scene substitution, limited to 1023.
-inline uint32_t PixelStep(const ComposeRowsArgs& a, size_t p) {
-  uint32_t i = static_cast<uint16_t>(a.distance[p] + kStepOffset);
-  if (a.darkScene && a.table[std::min<uint32_t>(i, 1023)].lowerLevel != 0 && i > a.focusIndex) {
-    // Without a highlight plane (a dark class set after a capture of another
-    // class) the pixel keeps its own distance.
-    if (a.highlightPlane != nullptr) i = static_cast<uint16_t>(a.highlightPlane[p] + kStepOffset);
-  }
-  return std::min<uint32_t>(i, 1023);
-}
-
 inline uint8_t LevelOfRecord(const DistanceBlendRecord& r, uint8_t levelCount) {
   if (r.upperWeight > r.lowerWeight && r.upperLevel + 1 < levelCount)
     return static_cast<uint8_t>(r.upperLevel);
   return static_cast<uint8_t>(r.lowerLevel);
 }
 
+// One row. Everything the pixel loop reads is copied into locals first: the
+// u8 stores of the loop could alias any memory reached through the argument
+// record and would force every pointer to be reloaded per pixel.
 template <bool kSpeed, bool kMask>
 void ComposeRow(const ComposeRowsArgs& a, int32_t y) {
   const size_t w = static_cast<size_t>(a.width);
   const size_t row = static_cast<size_t>(y) * w;
+  const uint16_t* const distance = a.distance;
+  const uint16_t* const highlight = a.darkScene ? a.highlightPlane : nullptr;
+  const bool dark = a.darkScene;
+  const DistanceBlendRecord* const table = a.table;
+  const uint32_t focusIndex = a.focusIndex;
+  const uint8_t levelCount = a.levelCount;
+  const uint8_t* const clamp = a.contrastClamp;
+  uint8_t* const mask = a.inFocusMask;
+  uint8_t* const levelMap = a.levelMap;
+  uint8_t* const out[3] = {a.outPlane[0], a.outPlane[1], a.outPlane[2]};
+  const int levels = std::min<int>(levelCount, kPyramidSlots);
+  // [family][plane][level]: 0 plain (in front), 1 extended (at or behind), 2 box.
+  const uint8_t* planes[3][3][kPyramidSlots];
+  for (int c = 0; c < 3; ++c)
+    for (int l = 0; l < levels; ++l) {
+      planes[0][c][l] = a.plain[c][l];
+      planes[1][c][l] = a.extended[c][l];
+      planes[2][c][l] = kSpeed ? nullptr : a.box[c][l];
+    }
+
   for (size_t x = 0; x < w; ++x) {
     const size_t p = row + x;
-    const uint32_t e = PixelStep(a, p);
-    const DistanceBlendRecord& r = a.table[e];
-    if (kMask) a.inFocusMask[p] = r.diameter == 0 ? 255 : 0;
-    a.levelMap[p] = LevelOfRecord(r, a.levelCount);
-    const bool front = e < a.focusIndex;
-    const uint8_t* div = a.intervalTableOfStep[e];
+    uint32_t i = static_cast<uint16_t>(distance[p] + kStepOffset);
+    // Dark scene: a pixel behind the focus plane whose own record blurs takes
+    // the highlight plane's distance. Without a highlight plane (a dark class
+    // set after a capture of another class) it keeps its own distance.
+    if (dark && highlight != nullptr && i > focusIndex &&
+        table[std::min<uint32_t>(i, 1023)].lowerLevel != 0)
+      i = static_cast<uint16_t>(highlight[p] + kStepOffset);
+    const uint32_t e = std::min<uint32_t>(i, 1023);
+    const DistanceBlendRecord r = table[e];
+    if (kMask) mask[p] = r.diameter == 0 ? 255 : 0;
+    levelMap[p] = LevelOfRecord(r, levelCount);
+    const int f = e < focusIndex ? 0 : 1;
+    const uint8_t* const div = a.intervalTableOfStep[e];
     const uint32_t lo = r.lowerLevel, hi = r.upperLevel;
+    const uint32_t lw = r.lowerWeight, uw = r.upperWeight;
+    const int32_t k = r.boxCorrection;
     for (int c = 0; c < 3; ++c) {
-      const uint8_t* const* fam = front ? a.plain[c] : a.extended[c];
-      uint32_t vlo = fam[lo][p], vhi = fam[hi][p];
+      uint32_t vlo = planes[f][c][lo][p], vhi = planes[f][c][hi][p];
       if (!kSpeed) {
-        const int32_t k = r.boxCorrection;
-        vlo = a.contrastClamp[(100 + k) * static_cast<int32_t>(vlo) -
-                              k * static_cast<int32_t>(a.box[c][lo][p])];
-        vhi = a.contrastClamp[(100 + k) * static_cast<int32_t>(vhi) -
-                              k * static_cast<int32_t>(a.box[c][hi][p])];
+        vlo = clamp[(100 + k) * static_cast<int32_t>(vlo) -
+                    k * static_cast<int32_t>(planes[2][c][lo][p])];
+        vhi = clamp[(100 + k) * static_cast<int32_t>(vhi) -
+                    k * static_cast<int32_t>(planes[2][c][hi][p])];
       }
-      a.outPlane[c][p] = div[vlo * r.lowerWeight + vhi * r.upperWeight];
+      out[c][p] = div[vlo * lw + vhi * uw];
     }
   }
 }
@@ -105,20 +124,6 @@ void ComposeRefocusFastRowsWithMaskTask(const ComposeRowsArgs* a) {
 
 void ComposeRefocusFastRowsTask(const ComposeRowsArgs* a) { ComposeRefocusFastRowsWorker(*a); }
 
-// Joins on every path, so an exception on the calling thread cannot leave a
-// joinable thread behind.
-class JoiningThread {
- public:
-  template <typename F, typename... A>
-  explicit JoiningThread(F&& f, A&&... args) : t_(std::forward<F>(f), std::forward<A>(args)...) {}
-  ~JoiningThread() {
-    if (t_.joinable()) t_.join();
-  }
-  void Join() { t_.join(); }
-
- private:
-  std::thread t_;
-};
 
 }  // namespace
 
@@ -209,6 +214,9 @@ void ComposeRefocusWith(const ComposeContext& ctx, bool speedMode, uint8_t* out4
   {
     JoiningThread t1(task, &a), t2(task, &a), t3(task, &a);
     task(&a);
+    t1.Join();
+    t2.Join();
+    t3.Join();
   }
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 
+#include "prep/joining_thread.h"
 #include "render/level_kernels.h"
 #include "render/scaled_gaussians.h"
 
@@ -158,17 +158,6 @@ void SmoothBlurSeamsCopyTempTask(const uint8_t* composed, uint8_t* temp, size_t 
 
 void SmoothBlurSeamsClearMapTask(uint8_t* flags, size_t bytes) { std::memset(flags, 0, bytes); }
 
-class JoiningThread {
- public:
-  template <typename F, typename... A>
-  explicit JoiningThread(F&& f, A&&... args) : t_(std::forward<F>(f), std::forward<A>(args)...) {}
-  ~JoiningThread() {
-    if (t_.joinable()) t_.join();
-  }
-
- private:
-  std::thread t_;
-};
 
 }  // namespace
 
@@ -208,6 +197,9 @@ void SmoothBlurSeamsWith(const SeamKernels& kernels, const uint8_t* composed, ui
     JoiningThread copyTemp(SmoothBlurSeamsCopyTempTask, composed, temp.get(), bytes);
     JoiningThread clear(SmoothBlurSeamsClearMapTask, flags.get(), n);
     std::memset(levels.get(), 0, n);
+    copyOut.Join();
+    copyTemp.Join();
+    clear.Join();
   }
   MarkBlurSeams(levelMap, depthEdgeMask, w, h, flags.get(), levels.get());
   SmoothBlurSeamsCopyFlaggedOmp(flags.get(), levels.get(), static_cast<int32_t>(w),

@@ -129,10 +129,23 @@ DMFOQ_API uint32_t dmFoq_ReFocusPreProcessYCC444Sep(uint8_t* image, const uint16
 
 /* Planar output. strength 0 .. 255; focus point in full-size pixels.
  * outMode 1 asks for the working-size output (in speed mode the 1080-line
- * size), any other value for the full size. */
+ * size), any other value for the full size. DMFOQ_ERR_NO_CAPTURE when the
+ * session holds no preprocessed capture, DMFOQ_ERR_NULL_OUTPUT for a null
+ * out; nothing is written then. */
 DMFOQ_API uint32_t dmFoq_ReFocusGenYCC444Sep(uint8_t* out, uint32_t strength, int32_t focusX,
                                              int32_t focusY, uint32_t outMode);
-/* NV21 output; see the sizes documented in the README. */
+/* NV21 output (Y plane, then ceil(h/2) rows of ceil(w/2) (V, U) pairs).
+ * The caller provides room for w x h with (w, h) = (fullWidth, fullHeight),
+ * except for outMode 1 with a height of at least 1080: 1440 x 1080 for an
+ * exactly 4:3 image, 1920 x 1080 otherwise. The image written is the planar
+ * entry's image at its own size: for outMode 1 the working size (in speed
+ * mode above 720 lines the 1080-line size). That is smaller than the room for
+ * portrait images, images of the 4:3 class that are not exactly 4:3, wide
+ * images under 1080 lines larger than the working size and, in speed mode,
+ * images of 721 to 1079 lines. In speed mode an image small enough to be its
+ * own working size with 1080 lines or more comes out at the 1080-line size
+ * for every outMode; for outMode != 1 that exceeds the room, and the call
+ * returns DMFOQ_ERR_BAD_SIZE without writing. */
 DMFOQ_API uint32_t dmFoq_ReFocusGen(uint8_t* outNv21, uint32_t strength, int32_t focusX,
                                     int32_t focusY, int32_t outMode);
 

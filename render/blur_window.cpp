@@ -85,6 +85,31 @@ uint32_t WindowCount(const std::vector<WindowSegment>& segments, int32_t x, int3
   return count;
 }
 
+
+// Quotients of columns x0 .. x1 - 1 with one luma and one chroma divisor.
+void QuotientsRun(const uint32_t* sy, const uint32_t* scb, const uint32_t* scr, int32_t x0,
+                  int32_t x1, uint32_t lumaDivisor, uint32_t chromaDivisor, uint16_t* lumaQ,
+                  uint8_t* ob, uint8_t* orr) {
+  const float dl = static_cast<float>(lumaDivisor), dc = static_cast<float>(chromaDivisor);
+  const uint32_t lumaLimit = (kMaxLinearLuma + 1) * lumaDivisor;
+  const int32_t chromaLimit = static_cast<int32_t>(256 * chromaDivisor);
+  for (int32_t x = x0; x < x1; ++x) {
+    const int32_t n = static_cast<int32_t>(std::min(sy[x], lumaLimit));
+    const int32_t q = static_cast<int32_t>(static_cast<float>(n) / dl);
+    lumaQ[x] = static_cast<uint16_t>(std::min(q, static_cast<int32_t>(kMaxLinearLuma)));
+    const int32_t vb = std::min(std::max(static_cast<int32_t>(scb[x]), 0), chromaLimit);
+    const int32_t vr = std::min(std::max(static_cast<int32_t>(scr[x]), 0), chromaLimit);
+    ob[x] = static_cast<uint8_t>(std::min(static_cast<int32_t>(static_cast<float>(vb) / dc), 255));
+    orr[x] = static_cast<uint8_t>(std::min(static_cast<int32_t>(static_cast<float>(vr) / dc), 255));
+  }
+}
+
+void QuotientsAt(const uint32_t* sy, const uint32_t* scb, const uint32_t* scr, int32_t x,
+                 uint32_t lumaDivisor, uint32_t chromaDivisor, uint16_t* lumaQ, uint8_t* ob,
+                 uint8_t* orr) {
+  QuotientsRun(sy, scb, scr, x, x + 1, lumaDivisor, chromaDivisor, lumaQ, ob, orr);
+}
+
 }  // namespace
 
 void FillWeightedSamples(WeightedSample* out, const uint16_t* yLin, const uint8_t* cb,
@@ -117,8 +142,6 @@ void BlurWindowSegments(const uint16_t* yLin, const uint8_t* cb, const uint8_t* 
 
   std::vector<uint32_t> ring(3 * ringRows * stride);
   std::vector<uint32_t> sums(3 * static_cast<size_t>(w));
-  std::vector<uint32_t> lumaLimit(w), chromaLimit(w);
-  std::vector<float> lumaDiv(w), chromaDiv(w);
   std::vector<uint16_t> lumaQ(w);
   uint32_t* sy = sums.data();
   uint32_t* scb = sy + w;
@@ -142,39 +165,22 @@ void BlurWindowSegments(const uint16_t* yLin, const uint8_t* cb, const uint8_t* 
                         scr);
     }
 
-    // Divisors of this row.
+    // Interior columns of an interior row share one pair of divisors; every
+    // other pixel divides by its own in-image window count.
     const bool interiorRow = y >= shape.interiorY0 && y <= shape.interiorY1;
-    const int32_t ix0 = interiorRow ? std::max(shape.interiorX0, 0) : w;
-    const int32_t ix1 = interiorRow ? std::min(shape.interiorX1, w - 1) : w - 1;
-    for (int32_t x = 0; x < w; ++x) {
-      uint32_t dl, dc;
-      if (x >= ix0 && x <= ix1) {
-        dl = shape.interiorLumaDivisor;
-        dc = shape.chromaArea;
-      } else {
-        dl = dc = std::max(WindowCount(shape.segments, x, y, w, h), 1u);
-      }
-      lumaDiv[x] = static_cast<float>(dl);
-      chromaDiv[x] = static_cast<float>(dc);
-      lumaLimit[x] = (kMaxLinearLuma + 1) * dl;
-      chromaLimit[x] = 256 * dc;
-    }
-
+    const int32_t ix0 = interiorRow ? std::min(std::max(shape.interiorX0, 0), w) : w;
+    const int32_t ix1 = interiorRow ? std::max(std::min(shape.interiorX1 + 1, w), ix0) : w;
     uint8_t* oy = outY + static_cast<size_t>(y) * w;
     uint8_t* ob = outCb + static_cast<size_t>(y) * w;
     uint8_t* orr = outCr + static_cast<size_t>(y) * w;
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t n = std::min(sy[x], lumaLimit[x]);
-      const int32_t q = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(n)) / lumaDiv[x]);
-      lumaQ[x] = static_cast<uint16_t>(std::min(q, static_cast<int32_t>(kMaxLinearLuma)));
-      const int32_t lim = static_cast<int32_t>(chromaLimit[x]);
-      const int32_t vb = std::min(std::max(static_cast<int32_t>(scb[x]), 0), lim);
-      const int32_t vr = std::min(std::max(static_cast<int32_t>(scr[x]), 0), lim);
-      const int32_t qb = static_cast<int32_t>(static_cast<float>(vb) / chromaDiv[x]);
-      const int32_t qr = static_cast<int32_t>(static_cast<float>(vr) / chromaDiv[x]);
-      ob[x] = static_cast<uint8_t>(std::min(qb, 255));
-      orr[x] = static_cast<uint8_t>(std::min(qr, 255));
-    }
+    auto border = [&](int32_t x) {
+      const uint32_t d = std::max(WindowCount(shape.segments, x, y, w, h), 1u);
+      QuotientsAt(sy, scb, scr, x, d, d, lumaQ.data(), ob, orr);
+    };
+    for (int32_t x = 0; x < ix0; ++x) border(x);
+    QuotientsRun(sy, scb, scr, ix0, ix1, shape.interiorLumaDivisor, shape.chromaArea,
+                 lumaQ.data(), ob, orr);
+    for (int32_t x = ix1; x < w; ++x) border(x);
     for (int32_t x = 0; x < w; ++x) oy[x] = kCompressLut.v[lumaQ[x]];
   }
 }

@@ -1,6 +1,7 @@
 // Reduction entry points: integer factors and 1600x1200 -> 1280x960 take
 // constant-weight rows, every other pair the generic resampler.
 #include <algorithm>
+#include <cstring>
 
 #include "resample/plane_drivers.h"
 #include "resample/resample.h"
@@ -68,7 +69,7 @@ void DownscalePlaneU16(uint16_t* dst, const uint16_t* src, int32_t srcW, int32_t
     }
   }
   if (srcW == dstW && srcH == dstH) {
-    std::copy(src, src + static_cast<size_t>(srcW) * srcH, dst);
+    std::memcpy(dst, src, static_cast<size_t>(srcW) * srcH * sizeof(uint16_t));
     return;
   }
   ResampleGeneric(dst, src, srcW, srcH, dstW, dstH);

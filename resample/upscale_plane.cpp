@@ -1,6 +1,7 @@
 // Enlargement entry points: the recurring ratios take constant-weight rows,
 // every other pair the generic resampler. Same samples either way.
 #include <algorithm>
+#include <cstring>
 
 #include "resample/horizontal_pass.h"
 #include "resample/plane_drivers.h"
@@ -66,7 +67,7 @@ void UpscalePlaneU16(uint16_t* dst, const uint16_t* src, int32_t srcW, int32_t s
     return;
   }
   if (srcW == dstW && srcH == dstH) {
-    std::copy(src, src + static_cast<size_t>(srcW) * srcH, dst);
+    std::memcpy(dst, src, static_cast<size_t>(srcW) * srcH * sizeof(uint16_t));
     return;
   }
   ResampleGeneric(dst, src, srcW, srcH, dstW, dstH);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the library and its tools and runs the main job.
+# Builds the library and its tools, then refocuses the built-in synthetic
+# scene into ./dmfoq-out/ (see the README for your own captures).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C build/release
-./build/release/tools/dmfoq-info
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C "$root/build/release"
+"$root/build/release/tools/dmfoq-info"
+"$root/build/release/tools/dmfoq-refocus" "$@"

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "calib/calibration_container.h"
 #include "calib/calibration_record.h"
 #include "dmFoq.h"
 #include "tests/common/calibration_test_records.h"
@@ -127,6 +129,18 @@ TEST(CalibrationRecord, CopyEntrySkipsTheHeadAndRejectsIndicesNoTableHas) {
   EXPECT_EQ(CopyCalibrationEntryV3(out.data(), 3, t3.data()), DMFOQ_CALIB_ERR_SIZE);
   EXPECT_EQ(CopyCalibrationEntryV3(out.data(), 0xFFFFFFFFu, t3.data()), DMFOQ_CALIB_ERR_SIZE);
   EXPECT_EQ(out, Bytes(512, 0x5A));
+}
+
+TEST(CalibrationRecord, FieldSwapIsItsOwnInverseAndSparesTheCheckWords) {
+  const Bytes original = calibtest::RandomBytes(464, 99);
+  Bytes r = original;
+  EXPECT_EQ(SwapCalibrationFieldsV1(r.data()), 0u);
+  int movedWords = 0;
+  for (int w = 0; w < 116; ++w) movedWords += std::memcmp(&r[4 * w], &original[4 * w], 4) != 0;
+  EXPECT_EQ(movedWords, 16);  // eight pairs of 32-bit words
+  for (int i : {228, 229, 230, 231, 460, 461, 462, 463}) EXPECT_EQ(r[i], original[i]) << i;
+  SwapCalibrationFieldsV1(r.data());
+  EXPECT_EQ(r, original);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace testcapture {
 
 // A plain 464-byte version 1 record: camera A at the origin, camera B
 // `baseline` along x, identity intrinsics, and the three camera values.
-inline std::vector<uint8_t> PlainRecordV1(float baseline = 10.0f, float focal = 3.5f,
+inline std::vector<uint8_t> PlainRecordV1(float baseline = 1.0f, float focal = 3.5f,
                                           float pitch = 0.00112f, uint16_t calibWidth = 4208) {
   std::vector<uint8_t> r(464, 0);
   auto put = [&](size_t offset, float v) { std::memcpy(&r[offset], &v, 4); };

@@ -183,6 +183,20 @@ TEST(Generate, Nv21EntryConvertsThePlanarImage) {
   }
 }
 
+// Speed mode, an input that is its own working size with 1080 lines or more:
+// the planar image is 1920 x 1080 for any outMode, more than the room of the
+// input size the NV21 caller provides for outMode 0. The call is refused.
+TEST(Generate, Nv21EntryRefusesAnImageLargerThanItsRoom) {
+  HandCapture cap(16, 1082, 16, 1082, 16, 1082, true);
+  cap.MakeFlat();
+  OutBuffer nv(16 * 1082 * 3 / 2);
+  EXPECT_EQ(dmFoq_ReFocusGen(nv.bytes.data(), 10, 1, 1, 0), DMFOQ_ERR_BAD_SIZE);
+  EXPECT_TRUE(nv.Untouched());
+  OutBuffer room(1920 * 1080 * 3 / 2);
+  EXPECT_EQ(dmFoq_ReFocusGen(room.bytes.data(), 10, 1, 1, 1), DMFOQ_OK);
+  EXPECT_TRUE(room.TailUntouched());
+}
+
 // The real sizes of the speed-mode 1080-line route: a 4000 x 3000 capture
 // with working size 960 x 720 comes out at 1440 x 1080, composited over the
 // input shrunk through the 2000 x 1500 half image.

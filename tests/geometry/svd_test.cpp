@@ -103,10 +103,16 @@ TEST(DecomposeSvd, EqualValuesAndZeroMatrix) {
   std::vector<double> id = {2, 0, 0, 0, 2, 0, 0, 0, 2};
   ASSERT_EQ(DecomposeSvd(id.data(), 3, 3, w.data(), v.data()), 1);
   for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(w[k], 2.0);
+  // Equal values are never moved past each other: columns keep their order.
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_EQ(std::fabs(id[i * 3 + j]), i == j ? 1.0 : 0.0);
+      EXPECT_EQ(std::fabs(v[i * 3 + j]), i == j ? 1.0 : 0.0);
+    }
 }
 
-// Non-finite input must end (by success or by the pass limit) and never read
-// outside the arrays; the sanitizer build checks the latter.
+// Non-finite input must end by the pass limit and never read outside the
+// arrays; the sanitizer build checks the latter.
 TEST(DecomposeSvd, NonFiniteInputTerminates) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -120,8 +126,8 @@ TEST(DecomposeSvd, NonFiniteInputTerminates) {
   };
   for (const auto& c : cases) {
     std::vector<double> a(c, c + 9), w(3), v(9);
-    const int32_t r = DecomposeSvd(a.data(), 3, 3, w.data(), v.data());
-    EXPECT_TRUE(r == 0 || r == 1);
+    // Nothing converges, so the pass limit ends the call with 0.
+    EXPECT_EQ(DecomposeSvd(a.data(), 3, 3, w.data(), v.data()), 0);
   }
 }
 

@@ -12,7 +12,9 @@ struct CameraValues {
   float focalLength = 3.5f;      // main lens focal length, mm
   float pixelPitch = 0.00112f;   // sensor pixel pitch at calibrationWidth, mm
   uint16_t calibrationWidth = 4208;
-  float baseline = 10.0f;        // distance between the two cameras, mm
+  // Distance between the two cameras. Distances come out in its unit, and
+  // the lens model reads them as centimetres.
+  float baseline = 1.0f;
 };
 
 // Camera A at the origin, camera B shifted by the baseline along x; both

@@ -82,7 +82,7 @@ Calibration (default: a plain version 1 record built from the four values):
   --focal MM            focal length (default 3.5)
   --pitch MM            pixel pitch at --calib-width (default 0.00112)
   --calib-width PX      sensor width the pitch refers to (default 4208)
-  --baseline MM         distance between the cameras (default 10)
+  --baseline CM         distance between the cameras, in cm (default 1.0)
 Capture parameters:
   --exposure F,T,ISO    f-number, exposure time in seconds, ISO
   --fnumber F           virtual f-number, 1.8 .. 10

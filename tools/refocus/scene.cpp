@@ -35,8 +35,8 @@ SyntheticScene MakeSyntheticScene(int width, int height, int mapWidth, int mapHe
   s.height = height;
   s.mapWidth = mapWidth;
   s.mapHeight = mapHeight;
-  s.nearDisparity = 80;  // integer disparity 10: about 36 cm with the default calibration
-  s.farDisparity = 32;   // integer disparity 4: about 89 cm
+  s.nearDisparity = 128;  // integer disparity 16: about 22 cm with the default calibration
+  s.farDisparity = 16;    // integer disparity 2: about 1.8 m
   const size_t n = static_cast<size_t>(width) * height;
   s.ycc444.assign(3 * n, 0);
   uint8_t* Y = s.ycc444.data();
@@ -66,8 +66,8 @@ SyntheticScene MakeSyntheticScene(int width, int height, int mapWidth, int mapHe
   // Point lights on the background: small bright discs.
   const double radius = 0.6 * unit;
   for (int k = 0; k < 24; ++k) {
-    const double cx = (0.58 + 0.38 * ((k * 37) % 24) / 24.0) * width;
-    const double cy = (0.08 + 0.84 * ((k * 11) % 24) / 24.0) * height;
+    const double cx = (0.58 + 0.38 * Noise(k, 1) / 255.0) * width;
+    const double cy = (0.08 + 0.84 * Noise(k, 2) / 255.0) * height;
     for (int y = static_cast<int>(cy - radius); y <= static_cast<int>(cy + radius); ++y)
       for (int x = static_cast<int>(cx - radius); x <= static_cast<int>(cx + radius); ++x) {
         if (x < 0 || y < 0 || x >= width || y >= height) continue;

@@ -1,0 +1,42 @@
+#include "compose/output_size.h"
+
+#include "api/session_state.h"
+
+namespace dmfoq {
+
+OutputForm DecideOutputForm(uint32_t outMode) {
+  const SessionState& s = gSession;
+  OutputForm f;
+  const bool sameSize = s.workWidth == s.fullWidth && s.workHeight == s.fullHeight;
+  f.fullSize = !sameSize && outMode != 1;
+  if (f.fullSize) {
+    f.width = s.fullWidth;
+    f.height = s.fullHeight;
+    return f;
+  }
+  f.width = s.workWidth;
+  f.height = s.workHeight;
+  f.lineRoute = s.speedMode && s.fullHeight > 720;
+  if (f.lineRoute && s.fullHeight >= 1080) {
+    f.width = s.isFourByThree ? 1440 : 1920;
+    f.height = 1080;
+  }
+  return f;
+}
+
+void Nv21BufferSize(int32_t outMode, uint32_t* w, uint32_t* h) {
+  const SessionState& s = gSession;
+  *w = s.fullWidth;
+  *h = s.fullHeight;
+  if (outMode == 1 && s.fullHeight >= 1080) {
+    *w = s.isFourByThree ? 1440 : 1920;
+    *h = 1080;
+  }
+}
+
+size_t Nv21Bytes(uint32_t w, uint32_t h) {
+  const size_t cw = (static_cast<size_t>(w) + 1) / 2, ch = (static_cast<size_t>(h) + 1) / 2;
+  return static_cast<size_t>(w) * h + 2 * cw * ch;
+}
+
+}  // namespace dmfoq

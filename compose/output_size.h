@@ -1,0 +1,33 @@
+// Output sizes of the generating entries, from the session's sizes.
+#ifndef DMFOQ_COMPOSE_OUTPUT_SIZE_H_
+#define DMFOQ_COMPOSE_OUTPUT_SIZE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dmfoq {
+
+// How a generating call delivers its image.
+struct OutputForm {
+  bool fullSize = false;   // enlarged to the input size, the sharp input composited over it
+  bool lineRoute = false;  // speed mode above 720 lines: composited at the output size
+  uint32_t width = 0, height = 0;
+};
+
+// Full-size output when the working size differs from the full size and
+// outMode is not 1; otherwise the working size, or in speed mode with at
+// least 1080 lines the 1080-line size (1440 x 1080 for a 4:3 image, else
+// 1920 x 1080).
+OutputForm DecideOutputForm(uint32_t outMode);
+
+// The NV21 image size whose room the caller of dmFoq_ReFocusGen provides:
+// the full size, except for outMode 1 with at least 1080 lines, the
+// 1080-line size.
+void Nv21BufferSize(int32_t outMode, uint32_t* w, uint32_t* h);
+
+// Bytes of an NV21 image of w x h: luma and ceil(w/2) x ceil(h/2) pairs.
+size_t Nv21Bytes(uint32_t w, uint32_t h);
+
+}  // namespace dmfoq
+
+#endif  // DMFOQ_COMPOSE_OUTPUT_SIZE_H_
