@@ -35,17 +35,20 @@ constexpr uint8_t RotL8(uint8_t x, int s) {
   return static_cast<uint8_t>((x << s) | (x >> (8 - s)));
 }
 
-// Multiplicative inverse in GF(2^8) (x^254), with 0 mapped to 0.
-constexpr uint8_t GfInverse(uint8_t x) {
-  uint8_t r = 1;
-  for (int i = 0; i < 254; ++i) r = GfMul(r, x);
-  return x ? r : 0;
-}
-
+// S-box: multiplicative inverse in GF(2^8) (0 mapped to 0) through
+// exponent and logarithm tables of the generator 3, then the affine map.
 constexpr ByteTable MakeSbox() {
+  uint8_t exp[256] = {};
+  uint8_t log[256] = {};
+  uint8_t x = 1;
+  for (int i = 0; i < 255; ++i) {
+    exp[i] = x;
+    log[x] = static_cast<uint8_t>(i);
+    x = static_cast<uint8_t>(x ^ Xtime(x));  // x * 3
+  }
   ByteTable t{};
   for (int i = 0; i < 256; ++i) {
-    const uint8_t b = GfInverse(static_cast<uint8_t>(i));
+    const uint8_t b = i == 0 ? 0 : exp[(255 - log[i]) % 255];
     t.v[i] = static_cast<uint8_t>(b ^ RotL8(b, 1) ^ RotL8(b, 2) ^ RotL8(b, 3) ^ RotL8(b, 4) ^ 0x63);
   }
   return t;

@@ -234,7 +234,9 @@ TEST(RecordWordCipher, BadArgumentsLeaveOutputAlone) {
 TEST(RecordWordCipher, ConstantsFitTheRecords) {
   for (int k = 0; k < 4; ++k) {
     const uint32_t q = kRecordSeedPositions[k];
-    if (k) EXPECT_LT(kRecordSeedPositions[k - 1], q);
+    if (k) {
+      EXPECT_LT(kRecordSeedPositions[k - 1], q);
+    }
     EXPECT_LT(q, 464u);
     for (uint32_t place : {230u, 231u, 462u, 463u}) EXPECT_NE(q, place);
     EXPECT_EQ(TransformSeedByte(TransformSeedByte(0x37, k), k), 0x37);
@@ -250,8 +252,7 @@ TEST(RecordWordCipher, ConstantsFitTheRecords) {
       for (uint8_t w : pair) {
         EXPECT_LT(w, v1 ? 116 : 128);
         EXPECT_EQ(seen[w]++, 0);
-        if (v1) EXPECT_TRUE(w != 57 && w != 115);
-        else EXPECT_TRUE(w != 126 && w != 127);
+        EXPECT_TRUE(v1 ? (w != 57 && w != 115) : (w != 126 && w != 127)) << int{w};
       }
     }
   }
