@@ -39,11 +39,13 @@ void ReleaseSchedule(AesKeySchedule* ks) {
 // vectors, so an unpredictable seed is wanted but not required to be secret.
 void SeedPool(RandomPool* pool) {
   static uint32_t counter = 0;
-  const uint32_t seedWords = 64;  // the first 256 bytes of the result array
+  // The seed area is the first 256 bytes of the result array; 32 bytes of
+  // system entropy fill its head (each draw is a system call).
+  const uint32_t entropyWords = 8;
   std::memset(pool->results, 0, sizeof pool->results);
   try {
     std::random_device rd;
-    for (uint32_t i = 0; i < seedWords; ++i) pool->results[i] = rd();
+    for (uint32_t i = 0; i < entropyWords; ++i) pool->results[i] = rd();
   } catch (...) {
     // No entropy source: fall back to the clock; still distinct per context.
   }

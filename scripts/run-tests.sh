@@ -22,6 +22,17 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$out/asan" -j"$jobs" --output-on-failure
 
+echo "== leak check of the whole road (valgrind memcheck) =="
+# Init, preprocessing, generation and Close on a small built-in scene, four
+# sessions in a row; any definitely or indirectly lost block fails the run.
+leakdir=$(mktemp -d)
+valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect \
+  --show-leak-kinds=definite,indirect --error-exitcode=1 \
+  "$out/release/tools/dmfoq-refocus" --scene-size 800x600 --scene-map-size 160x120 \
+  --out-dir "$leakdir/out" >/dev/null
+rm -rf "$leakdir"
+echo "no leaks"
+
 echo "== ThreadSanitizer (clang, LLVM OpenMP) =="
 CC=clang CXX=clang++ cmake -S . -B "$out/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDMFOQ_SANITIZE=thread -DDMFOQ_TOOLS=OFF >/dev/null

@@ -98,6 +98,8 @@ Rendering:
   --out FILE            output: .jpg, .png, or raw bytes for any other extension;
                         with several --focus, -1, -2, ... is added before the extension
   --out-dir DIR         folder for the built-in scene (default dmfoq-out)
+  --scene-size WxH      size of the built-in scene (default 4000x3000)
+  --scene-map-size WxH  size of its disparity map (default 480x360)
   --help
 Exit status: 0 success, 2 bad argument, unreadable file or a status from the library.
 )";
@@ -182,6 +184,10 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
        }},
       {"--out", [&](const std::string& v) { o->out = v; return !v.empty(); }},
       {"--out-dir", [&](const std::string& v) { o->outDir = v; return !v.empty(); }},
+      {"--scene-size", [&](const std::string& v) { return ParseSize(v, &o->sceneWidth, &o->sceneHeight); }},
+      {"--scene-map-size", [&](const std::string& v) {
+         return ParseSize(v, &o->sceneMapWidth, &o->sceneMapHeight);
+       }},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
