@@ -56,8 +56,6 @@ extern "C" {
 #define DMFOQ_ERR_NO_CAPTURE 4108u
 /* Output pointer null. */
 #define DMFOQ_ERR_NULL_OUTPUT 4109u
-/* The entry point is not available in this build. */
-#define DMFOQ_ERR_NOT_AVAILABLE 4111u
 
 /* ---- Status codes of the calibration parser, passed on by dmFoq_Init ---- */
 #define DMFOQ_CALIB_ERR_VERSION_BUFFER 0x6001u  /* version text buffer missing or short */
