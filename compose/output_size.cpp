@@ -3,6 +3,17 @@
 #include "api/session_state.h"
 
 namespace dmfoq {
+namespace {
+
+// The 1080-line output follows the shape of the capture held. The session's
+// aspect flag follows the last dmFoq_Init, which may have failed after this
+// capture was preprocessed; the caller's buffer is sized for the capture.
+bool CaptureIsFourByThree() {
+  const SessionState& s = gSession;
+  return s.fullHeight == (s.fullWidth / 4) * 3;
+}
+
+}  // namespace
 
 OutputForm DecideOutputForm(uint32_t outMode) {
   const SessionState& s = gSession;
@@ -18,7 +29,7 @@ OutputForm DecideOutputForm(uint32_t outMode) {
   f.height = s.workHeight;
   f.lineRoute = s.speedMode && s.fullHeight > 720;
   if (f.lineRoute && s.fullHeight >= 1080) {
-    f.width = s.isFourByThree ? 1440 : 1920;
+    f.width = CaptureIsFourByThree() ? 1440 : 1920;
     f.height = 1080;
   }
   return f;
@@ -29,7 +40,7 @@ void Nv21BufferSize(int32_t outMode, uint32_t* w, uint32_t* h) {
   *w = s.fullWidth;
   *h = s.fullHeight;
   if (outMode == 1 && s.fullHeight >= 1080) {
-    *w = s.isFourByThree ? 1440 : 1920;
+    *w = CaptureIsFourByThree() ? 1440 : 1920;
     *h = 1080;
   }
 }

@@ -39,6 +39,12 @@ uint32_t RunPreprocessing(const uint16_t* map, int32_t mapWidth, int32_t mapHeig
   assert(map && s.inputImage && s.fullWidth > 0 && s.fullHeight > 0);
   assert(mapWidth > 0 && mapWidth <= 0xFFFF && mapHeight > 0 && mapHeight <= 0xFFFF);
 
+  // The sizes, maps and levels of an earlier capture do not belong to this
+  // input: until this preprocessing completes, generation must see no
+  // rendered capture rather than write at an earlier capture's size.
+  s.workWidth = s.workHeight = 0;
+  s.smallWidth = s.smallHeight = 0;
+
   SetPixelScale(s.pixelPitch, s.calibrationWidth, mapWidth);
   const uint16_t sceneClass = GetSceneClass();
   if (s.isFourByThree && mapHeight != (mapWidth / 4) * 3) return DMFOQ_ERR_MAP_NOT_4_3;

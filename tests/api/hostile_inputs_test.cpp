@@ -227,6 +227,66 @@ TEST_F(HostileInputs, CalibrationBlobsOfEveryRecognisedSize) {
   ExpectSessionUsable();
 }
 
+// A capture whose preprocessing was rejected, or an Init that failed, must not
+// leave generation writing at the size of an earlier capture. Each output
+// buffer is exactly the size the public rules give for the current capture;
+// AddressSanitizer catches any write past it.
+TEST_F(HostileInputs, StaleSizesOfAnEarlierCaptureAreNeverUsed) {
+  const std::vector<uint8_t> calib = testcapture::PlainRecordV1();
+  auto nv21Bytes = [](size_t w, size_t h) { return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2); };
+  struct Case {
+    int bigW, bigH, smallW, smallH;
+    bool speed;
+  } cases[] = {{48, 40, 32, 24, false}, {48, 40, 32, 24, true}, {40, 30, 17, 9, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.bigW << "x" << k.bigH << " then " << k.smallW << "x"
+                                      << k.smallH << " speed " << k.speed);
+    // An earlier capture at the larger size, preprocessed in full.
+    Capture big = testcapture::MakeTwoPlaneCapture(k.bigW, k.bigH, kMapW, kMapH);
+    ASSERT_EQ(dmFoq_Init(calib.data(), 464, k.bigW, k.bigH, nullptr, 0), DMFOQ_OK);
+    if (k.speed) dmFoq_SpeedMode_Set(1);
+    ASSERT_EQ(dmFoq_ReFocusPreProcessYCC444Sep(big.ycc444.data(), big.disparity.data(), kMapW, kMapH),
+              DMFOQ_OK);
+    // A smaller capture whose map is refused (4:3 image, map not 4:3).
+    ASSERT_EQ(dmFoq_Init(calib.data(), 464, k.smallW, k.smallH, nullptr, 0), DMFOQ_OK);
+    Capture small = testcapture::MakeTwoPlaneCapture(k.smallW, k.smallH, 5, 5);
+    const uint32_t prep =
+        dmFoq_ReFocusPreProcessYCC444Sep(small.ycc444.data(), small.disparity.data(), 5, 5);
+    const size_t planar = 3 * static_cast<size_t>(k.smallW) * k.smallH;
+    for (int mode = 0; mode < 3; ++mode) {
+      std::vector<uint8_t> out(planar);
+      const uint32_t gen = dmFoq_ReFocusGenYCC444Sep(out.data(), 100, 1, 1, mode);
+      if (prep != DMFOQ_OK) {
+        EXPECT_TRUE(gen == DMFOQ_OK || gen == DMFOQ_ERR_NO_CAPTURE) << gen;
+      }
+      std::vector<uint8_t> nv21(nv21Bytes(k.smallW, k.smallH));
+      dmFoq_ReFocusGen(nv21.data(), 100, 1, 1, mode);
+    }
+    dmFoq_Close();
+  }
+  ExpectSessionUsable();
+}
+
+// A failed Init records the new size's aspect before its calibration is
+// refused; the 1080-line output must still follow the capture held.
+TEST_F(HostileInputs, FailedInitKeepsTheOutputShapeOfTheCaptureHeld) {
+  const std::vector<uint8_t> calib = testcapture::PlainRecordV1();
+  constexpr int w = 1600, h = 1200;
+  Capture c = testcapture::MakeTwoPlaneCapture(w, h, 160, 120);
+  ASSERT_EQ(dmFoq_Init(calib.data(), 464, w, h, nullptr, 0), DMFOQ_OK);
+  dmFoq_SpeedMode_Set(1);
+  ASSERT_EQ(dmFoq_ReFocusPreProcessYCC444Sep(c.ycc444.data(), c.disparity.data(), 160, 120),
+            DMFOQ_OK);
+  const std::vector<uint8_t> zeros(496, 0);  // a wrapped size that never unwraps
+  ASSERT_EQ(dmFoq_Init(zeros.data(), 496, 1920, 1080, nullptr, 0), DMFOQ_CALIB_ERR_UNWRAP);
+  std::vector<uint8_t> out(3 * 1440 * 1080);
+  EXPECT_EQ(dmFoq_ReFocusGenYCC444Sep(out.data(), 200, w / 2, h / 2, 1), DMFOQ_OK);
+  std::vector<uint8_t> nv21(1440 * 1080 * 3 / 2);
+  EXPECT_EQ(dmFoq_ReFocusGen(nv21.data(), 200, w / 2, h / 2, 1), DMFOQ_OK);
+  dmFoq_Close();
+  ExpectSessionUsable();
+}
+
 TEST_F(HostileInputs, CallsOutOfOrder) {
   std::vector<uint8_t> out(3 * kW * kH);
   Capture c = testcapture::MakeTwoPlaneCapture(kW, kH, kMapW, kMapH);

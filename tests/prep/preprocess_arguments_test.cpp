@@ -72,7 +72,9 @@ TEST_F(PreprocessArguments, MapNotFourByThree) {
   EXPECT_EQ(gSession.inputImage, image.data());
   EXPECT_EQ(gSession.inputOwned, 0);
   EXPECT_FLOAT_EQ(gSession.PixelScale, 4208 * 0.00112f / 480);
-  EXPECT_EQ(gSession.workWidth, 7);  // sizes not computed yet
+  // An earlier capture's sizes are forgotten, so generation finds no
+  // rendered capture instead of writing at the earlier size.
+  EXPECT_EQ(gSession.workWidth, 0);
 
   // The NV21 entry keeps its copy as the input reference too.
   std::vector<uint8_t> nv21(400 * 300 * 3 / 2, 0);
