@@ -96,6 +96,59 @@ TEST(DecomposeSvdRows, WorksOnCallerRowArrays) {
   EXPECT_NEAR(s[1], std::sqrt(25 - std::sqrt(625 - 400.0)), 1e-13);
 }
 
+// Matrices that need the most sweeps among finite input (graded rows, a
+// huge dynamic range, Hilbert, repeated and zero values): the sweep bound
+// must never cut them short, so every value comes back finite and
+// U s V^T is the input.
+TEST(DecomposeSvdRows, HardFiniteInputConvergesFully) {
+  std::mt19937 rng(5106);
+  struct Case {
+    const char* name;
+    int m, n;
+    double (*entry)(int i, int j, std::mt19937& rng);
+  };
+  const Case cases[] = {
+      {"graded rows", 12, 12,
+       [](int i, int, std::mt19937& r) {
+         return std::pow(10.0, -20.0 * i) * (1.0 + (r() % 100) / 50.0);
+       }},
+      {"dynamic range 1e+-300", 10, 7,
+       [](int, int, std::mt19937& r) {
+         std::uniform_real_distribution<double> e(-300.0, 300.0), u(-1.0, 1.0);
+         return u(r) * std::pow(10.0, e(r));
+       }},
+      {"Hilbert", 40, 40, [](int i, int j, std::mt19937&) { return 1.0 / (i + j + 1); }},
+      {"repeated values", 9, 9, [](int i, int j, std::mt19937&) { return i == j ? 3.0 : 0.0; }},
+      {"rank one, wide", 4, 11, [](int i, int j, std::mt19937&) { return (i + 1.0) * (j - 5.0); }},
+      {"bidiagonal ones", 30, 30,
+       [](int i, int j, std::mt19937&) { return (j == i || j == i + 1) ? 1.0 : 0.0; }},
+  };
+  for (const Case& c : cases) {
+    const int k = std::min(c.m, c.n);
+    std::vector<double> A(c.m * c.n);
+    for (int i = 0; i < c.m; ++i)
+      for (int j = 0; j < c.n; ++j) A[i * c.n + j] = c.entry(i, j, rng);
+    std::vector<double> U(c.m * k), s(k), V(c.n * c.n);
+    DecomposeSvdFlat(A.data(), c.m, c.n, U.data(), s.data(), V.data());
+    double err = 0.0, norm = 0.0;
+    for (int i = 0; i < c.m; ++i)
+      for (int j = 0; j < c.n; ++j) {
+        double sum = 0.0;
+        for (int q = 0; q < k; ++q) sum += U[i * k + q] * s[q] * V[j * c.n + q];
+        err = std::fmax(err, std::fabs(sum - A[i * c.n + j]));
+        norm = std::fmax(norm, std::fabs(A[i * c.n + j]));
+      }
+    for (int q = 0; q < k; ++q) {
+      ASSERT_TRUE(std::isfinite(s[q])) << c.name << " value " << q;
+      EXPECT_GE(s[q], 0.0) << c.name;
+      if (q > 0) {
+        EXPECT_GE(s[q - 1], s[q]) << c.name;
+      }
+    }
+    EXPECT_LE(err, 1e-12 * norm) << c.name;
+  }
+}
+
 // Non-finite input never meets the convergence test; the sweep bound must
 // end the call, and the values that did not converge come back as NaN.
 TEST(DecomposeSvdRows, NonFiniteInputTerminates) {
@@ -111,13 +164,22 @@ TEST(DecomposeSvdRows, NonFiniteInputTerminates) {
       {3, 2, {inf, 1, 2, 3, 4, 5}},
       {2, 3, {1, -inf, 2, 3, nan, 5}},
       {4, 4, std::vector<double>(16, nan)},
+      // Wide matrices with infinity in the last row: the sweeps reach the
+      // extra bidiagonal column, which U does not have.
+      {2, 3, {1, 2, 3, 4, 5, inf}},
+      {2, 4, {1, 2, 3, 4, 5, 6, 7, -inf}},
   };
   for (const Case& c : cases) {
     const int k = std::min(c.m, c.n);
-    std::vector<double> U(c.m * k), s(k), V(c.n * c.n);
+    // Guard cells after each output catch writes past the documented shapes.
+    const double guard = -12345.0;
+    std::vector<double> U(c.m * k + 1, guard), s(k + 1, guard), V(c.n * c.n + 1, guard);
     DecomposeSvdFlat(c.a.data(), c.m, c.n, U.data(), s.data(), V.data());
+    EXPECT_EQ(U.back(), guard);
+    EXPECT_EQ(s.back(), guard);
+    EXPECT_EQ(V.back(), guard);
     bool anyNan = false;
-    for (double x : s) anyNan = anyNan || std::isnan(x);
+    for (int q = 0; q < k; ++q) anyNan = anyNan || std::isnan(s[q]);
     EXPECT_TRUE(anyNan) << c.m << "x" << c.n;
   }
 }

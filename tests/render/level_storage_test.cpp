@@ -106,6 +106,17 @@ TEST_F(LevelStorageTest, AliasedBoxTopIsFreedOnce) {
   EXPECT_TRUE(AllSlotsNull());
 }
 
+TEST_F(LevelStorageTest, ReleaseBeforeAnyCapture) {
+  // The start-up state: no builder has run, every pointer is null.
+  const uint8_t savedCount = LevelCount;
+  LevelCount = 0;
+  ReleaseLevelResources();
+  ReleaseLevelResources();
+  EXPECT_TRUE(AllSlotsNull());
+  EXPECT_EQ(ScaledKernels.scaledRadius, nullptr);
+  LevelCount = savedCount;
+}
+
 TEST_F(LevelStorageTest, ReleasesEveryPerCaptureTable) {
   BuildDiscKernels(8);
   std::vector<uint8_t> image(3 * 16, 9);
