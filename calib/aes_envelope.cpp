@@ -109,6 +109,8 @@ void DecryptBufferAes(const uint8_t* key, uint32_t keyLen, const uint8_t* in, ui
 
 uint32_t EncryptBufferAes(const uint8_t* key, uint32_t keyLen, const uint8_t* in, uint32_t inLen,
                           uint8_t* out, uint32_t* outLen) {
+  // The one-shot form numbers its own argument checks: 2 null key, 3 key
+  // length, 4 null input (the same values as the context codes, other causes).
   if (!key) return kAesNullContext;
   if (keyLen != 16 && keyLen != 24 && keyLen != 32) return kAesNullArgument;
   if (!in) return kAesBadLength;

@@ -7,7 +7,10 @@
 // 4. Start the key as a copy of the dump or the work block and XOR fixed key
 //    bytes with derived, work-block and dump bytes. Each feeding byte reaches
 //    the key through one path that no other byte of the same change can
-//    cancel, so a one-byte change inside a region always changes the key.
+//    cancel, so a one-byte change inside a region changes the key. The one
+//    exception is the fold's stand-in for an all-zero field: a field that
+//    folds to exactly that stand-in and one that folds to zero give the same
+//    key.
 // Every offset read lies inside the dump size of its layout.
 #include <cstring>
 

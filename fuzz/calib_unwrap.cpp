@@ -94,10 +94,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dmfoq::DecryptBufferAes(kFuzzKey, 32, data, len, plain.data(), &outLen);
   Mix(plain.data(), plain.size());
 
-  // Generic blobs: the key given, the built-in key, and the input as a dump.
+  // The stream form with capacities around the ciphertext size.
+  if (size >= 32) {
+    if (dmfoq::AesContext* ctx = dmfoq::CreateAesContext()) {
+      dmfoq::SetAesKey(ctx, kFuzzKey, 32);
+      const uint32_t n = len - 32;
+      for (uint32_t capacity : {n, n > 0 ? n - 1 : 0u}) {
+        std::vector<uint8_t> exact(capacity);
+        uint32_t got = capacity;
+        gSink += dmfoq::AesDecryptStream(ctx, data, len, exact.data(), &got);
+        Mix(exact.data(), exact.size());
+      }
+      dmfoq::DestroyAesContext(&ctx);
+    }
+  }
+
+  // An envelope with its two trailer words taken from the input's end.
+  if (size >= 36) {
+    const uint32_t envelopeLen = len - 4;
+    std::vector<uint8_t> exact(envelopeLen - 32);
+    const uint16_t x = static_cast<uint16_t>(data[len - 4] | (data[len - 3] << 8));
+    const uint16_t s = static_cast<uint16_t>(data[len - 2] | (data[len - 1] << 8));
+    gSink += static_cast<uint32_t>(
+        dmfoq::UnwrapRecordBuffer(exact.data(), data, envelopeLen, kFuzzKey, 32, x, s));
+  }
+
+  // Generic blobs: the key given, the built-in key, and the input itself as
+  // the dump a key is derived from (which fails unless its size is a dump's).
   std::vector<uint8_t> out(65535);
-  for (uint32_t keyLen : {32u, 0u}) {
-    const uint8_t* key = keyLen ? kFuzzKey : nullptr;
+  for (uint32_t keyLen : {32u, 0u, len}) {
+    const uint8_t* key = keyLen == 32 ? kFuzzKey : keyLen ? data : nullptr;
     if (dmfoq::UnwrapGenericBlob(out.data(), static_cast<int32_t>(out.size()), data, len, key,
                                  keyLen) == 0) {
       Mix(out.data(), 64);

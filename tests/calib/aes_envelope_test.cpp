@@ -203,6 +203,9 @@ TEST(AesEnvelope, ContextStatusCodes) {
   EXPECT_EQ(EncryptBufferAes(kKey, 31, in, 20, env, &len), 3u);
   EXPECT_EQ(EncryptBufferAes(kKey, 32, nullptr, 20, env, &len), 4u);
   EXPECT_EQ(EncryptBufferAes(kKey, 32, in, 20, env, &len), 0u);
+  len = 0;
+  EXPECT_EQ(EncryptBufferAes(kKey, 32, in, 20, nullptr, &len), 0u);  // size query
+  EXPECT_EQ(len, 64u);
 
   AesContext* raw = CreateAesContext();
   EXPECT_EQ(DestroyAesContext(&raw), 0u);

@@ -3,6 +3,7 @@
 // the envelope functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -92,12 +93,12 @@ const ModeCase kModeCases[] = {
 
 std::vector<uint8_t> Envelope(uint16_t mode, const std::vector<uint8_t>& iv,
                               const std::vector<uint8_t>& cipher) {
-  std::vector<uint8_t> env(32, 0xEE);  // filler bytes are ignored
+  std::vector<uint8_t> env(32 + cipher.size(), 0xEE);  // filler bytes are ignored
   env[6] = static_cast<uint8_t>(mode);
   env[7] = 0;
   env[8] = 0;
   for (int i = 0; i < 16; ++i) env[16 + i] = iv.empty() ? 0 : iv[i];
-  env.insert(env.end(), cipher.begin(), cipher.end());
+  std::copy(cipher.begin(), cipher.end(), env.begin() + 32);
   return env;
 }
 
@@ -137,6 +138,49 @@ TEST(AesKnownAnswer, ModesDecryptThroughEnvelope) {
     DecryptBufferAes(key.data(), static_cast<uint32_t>(key.size()), env.data(), 96, out2.data(),
                      &outLen);
     EXPECT_EQ(out2, plain);
+  }
+}
+
+// Ciphertexts of plaintexts that end in bytes the envelope must not take for
+// padding: a whole block of 16 x 0x10, and 13 bytes followed by 03 03 03 (the
+// CBC-256 and ECB-256 keys and iv of SP 800-38A F.2.5 and F.1.5). With the
+// padding flag set they decrypt in full and the stream form reports 10.
+TEST(AesKnownAnswer, PaddingLookalikesAreKept) {
+  const std::string key256 = "603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4";
+  struct Case {
+    const char* name;
+    uint16_t mode;
+    const char* iv;
+    const char* plain;
+    const char* cipher;
+  };
+  const Case cases[] = {
+      {"cbc_whole_block_of_16", kAesModeCbc, "000102030405060708090a0b0c0d0e0f",
+       "6bc1bee22e409f96e93d7e117393172a 10101010101010101010101010101010",
+       "f58c4c04d6e5f1ba779eabfb5f7bfbd6 485a5c81519cf378fa36d42b8547edc0"},
+      {"cbc_three_threes", kAesModeCbc, "000102030405060708090a0b0c0d0e0f",
+       "6bc1bee22e409f96e93d7e1173030303", "96fcd268ef0cd09b288f312d6e1f88b8"},
+      {"ecb_three_threes", kAesModeEcb, "", "6bc1bee22e409f96e93d7e1173030303",
+       "c2f78ecc7ade42f7985146a0d7e8bdb5"},
+  };
+  const std::vector<uint8_t> key = Hex(key256);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> plain = Hex(c.plain);
+    const uint32_t n = static_cast<uint32_t>(plain.size());
+    for (uint8_t flag : {0, 1}) {
+      std::vector<uint8_t> env = Envelope(c.mode, Hex(c.iv), Hex(c.cipher));
+      env[8] = flag;
+      std::vector<uint8_t> out(n, 0);
+      uint32_t outLen = n;
+      DecryptBufferAes(key.data(), 32, env.data(), n + 32, out.data(), &outLen);
+      EXPECT_EQ(outLen, n);
+      EXPECT_EQ(out, plain);
+      ContextPtr ctx = KeyedContext(key);
+      outLen = n;
+      EXPECT_EQ(AesDecryptStream(ctx.get(), env.data(), n + 32, out.data(), &outLen),
+                flag ? 10u : 0u);
+    }
   }
 }
 

@@ -180,6 +180,7 @@ TEST(ContainerWriter, AssembleThreeEntries) {
   ASSERT_EQ(AssembleContainerEntries(out.data(), a.data(), 464, b.data(), 464, c.data(), 3,
                                      distances, 0x42), 0u);
   std::vector<uint8_t> expect = {0, 0, 0, 0, 0x42, 0, 50};
+  expect.reserve(out.size());
   expect.insert(expect.end(), a.begin(), a.end());
   expect.insert(expect.end(), {0, 40});
   expect.insert(expect.end(), b.begin(), b.end());

@@ -128,6 +128,39 @@ TEST(DumpKey, ResolutionOfKeyOrDump) {
   EXPECT_EQ(ResolveCalibrationKey(key.data(), dump.data(), 3000), 0x600Cu);
 }
 
+// The two further forms of the fold read the fold's regions of a 1024-byte
+// dump only; the second XORs its eight bytes into key bytes 0..7.
+TEST(DumpKey, FoldVariantsReadOnlyTheFoldRegions) {
+  const std::vector<uint8_t> dump = calib_test::RandomBytes(1024, 31);
+  const std::vector<uint8_t> start = calib_test::RandomBytes(32, 32);
+  std::vector<uint8_t> key = start;
+  MixKeySourceVariant619(dump.data(), key.data());
+  EXPECT_NE(std::vector<uint8_t>(key.begin(), key.begin() + 8),
+            std::vector<uint8_t>(start.begin(), start.begin() + 8));
+  EXPECT_TRUE(std::equal(key.begin() + 8, key.end(), start.begin() + 8));
+  std::vector<uint8_t> twice = key;
+  MixKeySourceVariant619(dump.data(), twice.data());
+  EXPECT_EQ(twice, start);
+  struct Case {
+    uint32_t at;
+    bool feeds;
+  };
+  // Fold fields at +0, +16, +21 of the groups at 0, 64, 128; sums at 384, 448, 512.
+  const Case cases[] = {{0, true},    {66, true},   {150, true},  {390, true}, {522, true},
+                        {3, false},   {40, false},  {320, false}, {523, false}, {1023, false}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> changed = dump;
+    changed[c.at] ^= 0x01;
+    std::vector<uint8_t> k2 = start;
+    MixKeySourceVariant619(changed.data(), k2.data());
+    EXPECT_EQ(k2 != key, c.feeds) << c.at;
+    if (!c.feeds) {
+      EXPECT_EQ(MixKeySourceVariant618(changed.data()), MixKeySourceVariant618(dump.data()))
+          << c.at;
+    }
+  }
+}
+
 TEST(DumpKey, MixersSplitIntoThirds) {
   // 63 bytes: thirds [0, 21), [21, 42), [42, 63); selector 0 weighs them 3, 5, 7.
   std::vector<uint8_t> region(63, 0);

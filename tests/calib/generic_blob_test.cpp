@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calib/default_key.h"
+#include "calib/dump_key.h"
 #include "calib/generic_blob.h"
 #include "calib_test_data.h"
 
@@ -79,6 +80,20 @@ TEST(GenericBlob, KindOneAlwaysUsesTheBuiltInKey) {
   EXPECT_EQ(UnwrapGenericBlob(out.data(), 40, blob2.data(), static_cast<uint32_t>(blob2.size()), other.data(), 32), 0x6004u);
 }
 
+TEST(GenericBlob, KindTwoWithAKeyDerivedFromADump) {
+  const std::vector<uint8_t> dump = calib_test::RandomBytes(2048, 21);
+  const std::vector<uint8_t> data = calib_test::RandomBytes(37, 22);
+  const std::vector<uint8_t> blob = Blob(data, 2, dump.data(), 2048);
+  const uint32_t size = static_cast<uint32_t>(blob.size());
+  std::vector<uint8_t> out(37);
+  ASSERT_EQ(UnwrapGenericBlob(out.data(), 37, blob.data(), size, dump.data(), 2048), 0u);
+  EXPECT_EQ(out, data);
+  uint8_t derived[32];
+  ASSERT_EQ(DeriveCalibrationKey(2048, dump.data(), derived), 1u);
+  EXPECT_EQ(UnwrapGenericBlob(out.data(), 37, blob.data(), size, derived, 32), 0u);
+  EXPECT_EQ(UnwrapGenericBlob(out.data(), 37, blob.data(), size, nullptr, 0), 0x6004u);
+}
+
 TEST(GenericBlob, DamageAndInconsistencyFail) {
   const std::vector<uint8_t> key = calib_test::TestKey(5);
   const std::vector<uint8_t> data = calib_test::RandomBytes(20, 5);
@@ -122,8 +137,11 @@ TEST(GenericBlob, PlainKindClaimingMoreThanItHolds) {
   // buffer holds is refused instead of read past its end.
   const std::vector<uint8_t> data = calib_test::RandomBytes(10, 1);
   std::vector<uint8_t> blob = Blob(data, 0, nullptr, 0);  // 22 bytes
-  std::vector<uint8_t> out(300);
+  std::vector<uint8_t> out(300, 0xAB);
   EXPECT_EQ(UnwrapGenericBlob(out.data(), 300, blob.data(), 22, nullptr, 0), 0u);
+  // A capacity beyond the blob reads and writes L bytes, no more.
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
+  for (size_t i = 10; i < out.size(); ++i) ASSERT_EQ(out[i], 0xAB) << i;
   blob[1] = 11;
   EXPECT_EQ(UnwrapGenericBlob(out.data(), 300, blob.data(), 22, nullptr, 0), 0x6002u);
   uint32_t size = 0;
