@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "image_io.h"
 #include "scene.h"
@@ -54,6 +55,18 @@ class RefocusTool : public ::testing::Test {
     Map16 map{w, h, std::vector<uint16_t>(static_cast<size_t>(w) * h, value)};
     std::string error;
     ASSERT_TRUE(WritePngMap16(Path(name), map, &error)) << error;
+  }
+  // A single-channel 8-bit PNG: the depth export a user is most likely to
+  // pass by mistake.
+  void WriteGrey8Png(const std::string& name, int w, int h, uint8_t value) {
+    const std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, value);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_GRAY;
+    ASSERT_TRUE(png_image_write_to_file(&image, Path(name).c_str(), 0, pixels.data(), 0, nullptr))
+        << image.message;
   }
   std::string dir_;
 };
@@ -162,6 +175,7 @@ TEST_F(RefocusTool, BadArgumentsAreReportedWithStatusTwo) {
   RgbImage grey8{16, 12, std::vector<uint8_t>(16 * 12 * 3, 50)};
   std::string error;
   ASSERT_TRUE(WritePng(Path("rgb.png"), grey8, &error));
+  WriteGrey8Png("grey8.png", 16, 12, 64);
   WriteBytes("odd.bin", std::vector<uint8_t>(465, 0));
   struct Case {
     const char* args;
@@ -171,6 +185,7 @@ TEST_F(RefocusTool, BadArgumentsAreReportedWithStatusTwo) {
       {"--image small.yuv --size 64x48 --map map.png", "--image"},
       {"--image small.yuv --map map.png", "--size"},
       {"--image rgb.png --map rgb.png", "16-bit"},
+      {"--image rgb.png --map grey8.png", "1 channel(s) of 8 bits"},
       {"--image rgb.png --map map.png --calib odd.bin", "24578"},
       {"--image rgb.png --map step.png --strength 300", "4106"},
       {"--image rgb.png --map step.png --focus 9999,1 --strength 10", "4107"},
