@@ -17,6 +17,28 @@ namespace {
 // 3 x 65535 x 65535).
 constexpr uint64_t kMaxBufferBytes = static_cast<uint64_t>(PTRDIFF_MAX);
 
+// Address and size of the 4:4:4 copy the NV21 entry made last. The next NV21
+// capture of the same size converts into that copy again instead of releasing
+// it and faulting in 3 x w x h fresh bytes (about 25 ms of the call at
+// 4000 x 3000 on an x86-64 build host). Only consulted while the session
+// still owns the copy at this address.
+uintptr_t gOwnedCopyAddress = 0;
+size_t gOwnedCopyBytes = 0;
+
+// The owned input copy to convert into: the last one when it is still the
+// session's and of this size, else a new one (the old one released first).
+uint8_t* OwnedInputCopy(size_t bytes) {
+  SessionState& s = gSession;
+  if (s.inputOwned && s.inputImage != nullptr &&
+      reinterpret_cast<uintptr_t>(s.inputImage) == gOwnedCopyAddress && gOwnedCopyBytes == bytes)
+    return s.inputImage;
+  ReleaseInputImage();
+  uint8_t* copy = new uint8_t[bytes];  // released by ReleaseInputImage (delete[])
+  gOwnedCopyAddress = reinterpret_cast<uintptr_t>(copy);
+  gOwnedCopyBytes = bytes;
+  return copy;
+}
+
 // Everything that makes either entry return 4097, tested before the session
 // changes at all.
 uint32_t CheckPreprocessArguments(const void* image, const uint16_t* map, int32_t mapWidth,
@@ -59,9 +81,8 @@ extern "C" DMFOQ_API uint32_t dmFoq_ReFocusPreProcess(const uint8_t* nv21, const
   const uint32_t status = CheckPreprocessArguments(nv21, map, mapWidth, mapHeight);
   if (status != DMFOQ_OK) return status;
   SessionState& s = gSession;
-  ReleaseInputImage();
   const size_t n = static_cast<size_t>(s.fullWidth) * s.fullHeight;
-  uint8_t* copy = new uint8_t[3 * n];  // released by ReleaseInputImage (delete[])
+  uint8_t* copy = OwnedInputCopy(3 * n);
   s.inputImage = copy;
   s.inputOwned = 1;
   // The kit writes the first byte of each pair to its "Cb" plane: NV21 pairs

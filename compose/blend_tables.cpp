@@ -18,22 +18,22 @@ void BuildLevelDiameters(const BlendTableParams& p, ComposeTables* t) {
   const uint32_t m = static_cast<uint32_t>(std::min(p.workWidth, p.workHeight));
   const uint32_t s = std::min(p.smallWidth, p.smallHeight);
   const int n = t->levelCount;
-  std::memset(t->levelDiameters, 0, sizeof t->levelDiameters);
+  std::memset(t->LevelDiameters, 0, sizeof t->LevelDiameters);
   t->topDiameter = 0;
   if (s == 0) return;
   for (int i = 1; i < n; ++i) {
     const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(p.levelRadius[i - 1]) * m) / s);
-    t->levelDiameters[i] = static_cast<uint8_t>(2 * q + 1);
+    t->LevelDiameters[i] = static_cast<uint8_t>(2 * q + 1);
     if (i == n - 1) t->topDiameter = static_cast<uint16_t>(2 * q + 1);
   }
 }
 
 void BuildIntervalTables(ComposeTables* t) {
-  t->intervalDivision.assign(kIntervalTableCount * kIntervalTableSize, 255);
+  t->IntervalDivisionTables.assign(kIntervalTableCount * kIntervalTableSize, 255);
   for (int i = 0; i < kIntervalTableCount; ++i) {
     const int delta = t->IntervalWidth(i);
     if (delta <= 0) continue;  // every entry 255
-    uint8_t* table = t->intervalDivision.data() + static_cast<size_t>(i) * kIntervalTableSize;
+    uint8_t* table = t->IntervalDivisionTables.data() + static_cast<size_t>(i) * kIntervalTableSize;
     const size_t limit = std::min<size_t>(256u * static_cast<size_t>(delta), kIntervalTableSize);
     for (size_t x = 0; x < limit; ++x) table[x] = static_cast<uint8_t>(x / static_cast<size_t>(delta));
   }
@@ -43,7 +43,7 @@ void BuildIntervalTables(ComposeTables* t) {
 void BuildContrastClampTable(int32_t k, ComposeTables* t) {
   const int32_t lo = -255 * k, hi = 255 * 100 + 255 * k;
   t->contrastOrigin = -lo;
-  t->contrastClamp.resize(static_cast<size_t>(hi - lo + 1));
+  t->ContrastClampTable.resize(static_cast<size_t>(hi - lo + 1));
   for (int32_t i = lo; i <= hi; ++i) {
     uint8_t v;
     if (i < 0)
@@ -52,7 +52,7 @@ void BuildContrastClampTable(int32_t k, ComposeTables* t) {
       v = static_cast<uint8_t>(i / 100);
     else
       v = 255;
-    t->contrastClamp[static_cast<size_t>(i - lo)] = v;
+    t->ContrastClampTable[static_cast<size_t>(i - lo)] = v;
   }
 }
 
@@ -94,15 +94,15 @@ void BuildDistanceBlendTable(const BlendTableParams& p, ComposeTables* out) {
   t.spread = std::max(behind, front);
   BuildLevelDiameters(p, &t);
 
-  t.distanceBlend.assign(kBlendSteps, DistanceBlendRecord{});
-  const uint8_t* dia = t.levelDiameters;
+  t.DistanceBlendTable.assign(kBlendSteps, DistanceBlendRecord{});
+  const uint8_t* dia = t.LevelDiameters;
   for (int j = 0; j < kBlendSteps; ++j) {
     const uint32_t c = LensBlurDiameter(t.focusIndex, static_cast<uint32_t>(j), p.focalConstant,
                                         p.virtualAperture, p.pixelScale);
     uint32_t diameter = (static_cast<uint32_t>(p.strength) * std::min<uint32_t>(c, t.topDiameter)) / 255u;
     if (p.speedMode && j < t.focusIndex && n > 2) diameter >>= 1;
 
-    DistanceBlendRecord& r = t.distanceBlend[static_cast<size_t>(j)];
+    DistanceBlendRecord& r = t.DistanceBlendTable[static_cast<size_t>(j)];
     r.diameter = static_cast<uint16_t>(diameter);
     int lower = std::max(n - 2, 0);
     if (diameter != t.topDiameter) {
@@ -133,7 +133,7 @@ void BuildDistanceBlendTable(const BlendTableParams& p, ComposeTables* out) {
     // scene's highlight plane) can carry corrections beyond the limit; the
     // table then covers their indices too, with the same clamped hundredths.
     int32_t k = std::abs(static_cast<int32_t>(p.correctionLimit));
-    for (const DistanceBlendRecord& r : t.distanceBlend)
+    for (const DistanceBlendRecord& r : t.DistanceBlendTable)
       k = std::max(k, std::abs(static_cast<int32_t>(r.boxCorrection)));
     BuildContrastClampTable(k, &t);
   }

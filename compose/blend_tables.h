@@ -70,17 +70,17 @@ struct ComposeTables {
   uint16_t spread = 0;
   uint16_t topDiameter = 0;
   uint8_t levelCount = 0;
-  uint8_t levelDiameters[kMaxBlendLevels] = {};  // LevelDiameters
-  std::vector<DistanceBlendRecord> distanceBlend;  // DistanceBlendTable, 1024 records
-  std::vector<uint8_t> intervalDivision;  // IntervalDivisionTables, 4 x 100000
-  // ContrastClampTable (normal mode only): 0 below index 0, index / 100 up to
-  // 25599, 255 above; it covers -255 K .. 255 (100 + K), K the larger of
-  // |correctionLimit| and the largest |boxCorrection| of the records.
-  std::vector<uint8_t> contrastClamp;
-  int32_t contrastOrigin = 0;             // offset of index 0 in contrastClamp
+  uint8_t LevelDiameters[kMaxBlendLevels] = {};     // d[0 .. levelCount-1]
+  std::vector<DistanceBlendRecord> DistanceBlendTable;  // 1024 records, by step
+  std::vector<uint8_t> IntervalDivisionTables;        // 4 x 100000, by interval
+  // Normal mode only: 0 below index 0, index / 100 up to 25599, 255 above; it
+  // covers -255 K .. 255 (100 + K), K the larger of |correctionLimit| and the
+  // largest |boxCorrection| of the records.
+  std::vector<uint8_t> ContrastClampTable;
+  int32_t contrastOrigin = 0;  // offset of index 0 in ContrastClampTable
 
   const uint8_t* IntervalTable(int i) const {
-    return intervalDivision.data() + static_cast<size_t>(i) * kIntervalTableSize;
+    return IntervalDivisionTables.data() + static_cast<size_t>(i) * kIntervalTableSize;
   }
   // Index of the interval table for a record's interval width: the first of
   // tables 0, 1, 2 of that width, else table 3.
@@ -90,7 +90,7 @@ struct ComposeTables {
     return kIntervalTableCount - 1;
   }
   int IntervalWidth(int i) const {
-    return static_cast<int>(levelDiameters[i + 1]) - static_cast<int>(levelDiameters[i]);
+    return static_cast<int>(LevelDiameters[i + 1]) - static_cast<int>(LevelDiameters[i]);
   }
 };
 

@@ -50,33 +50,43 @@ void BoxLineClamped(const uint8_t* src, size_t stride, uint8_t* dst, int32_t len
 
 }  // namespace
 
+// The window sums are those of the running-sum recurrence (a window sum of
+// clamped indices), computed so that the loops vectorise: the r positions at
+// each end with their clamped indices, the interior as 2r + 1 shifted adds of
+// the row over 16-bit sums (at most 255 x 15), then one table lookup each.
 void BoxBlurRowsLut(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t r,
                     const uint32_t* divTable) {
+  if (w <= 0 || h <= 0) return;
+  if (w < 2 * r + 1) {
+    for (int32_t y = 0; y < h; ++y)
+      BoxLineClamped(src + static_cast<size_t>(y) * w, 1, dst + static_cast<size_t>(y) * w, w, r,
+                     divTable);
+    return;
+  }
+  const size_t inner = static_cast<size_t>(w - 2 * r);  // positions r .. w-r-1
+  std::vector<uint16_t> sums(inner);
+  uint16_t* __restrict s = sums.data();
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* v = src + static_cast<size_t>(y) * w;
-    uint8_t* o = dst + static_cast<size_t>(y) * w;
-    if (w < 2 * r + 1) {
-      BoxLineClamped(v, 1, o, w, r, divTable);
-      continue;
+    const uint8_t* __restrict v = src + static_cast<size_t>(y) * w;
+    uint8_t* __restrict o = dst + static_cast<size_t>(y) * w;
+    for (int32_t i = 0; i < r; ++i) {
+      uint32_t a = 0, b = 0;
+      for (int32_t j = -r; j <= r; ++j) {
+        a += v[std::max(i + j, 0)];
+        b += v[std::min(w - 1 - i + j, w - 1)];
+      }
+      o[i] = static_cast<uint8_t>(divTable[a]);
+      o[w - 1 - i] = static_cast<uint8_t>(divTable[b]);
     }
-    uint32_t s = static_cast<uint32_t>(r + 1) * v[0];
-    for (int32_t i = 0; i < r; ++i) s += v[i];
-    int32_t i = 0;
-    for (; i <= r; ++i) {
-      s += v[i + r] - v[0];
-      o[i] = static_cast<uint8_t>(divTable[s]);
-    }
-    for (; i <= w - r - 1; ++i) {
-      s += v[i + r] - v[i - r - 1];
-      o[i] = static_cast<uint8_t>(divTable[s]);
-    }
-    for (; i < w; ++i) {
-      s += v[w - 1] - v[i - r - 1];
-      o[i] = static_cast<uint8_t>(divTable[s]);
-    }
+    for (size_t x = 0; x < inner; ++x) s[x] = v[x];
+    for (int32_t j = 1; j <= 2 * r; ++j)
+      for (size_t x = 0; x < inner; ++x) s[x] = static_cast<uint16_t>(s[x] + v[x + j]);
+    for (size_t x = 0; x < inner; ++x) o[r + x] = static_cast<uint8_t>(divTable[s[x]]);
   }
 }
 
+// The accumulators are updated over the whole row first (a loop that
+// vectorises) and then turned into means, instead of one column at a time.
 void BoxBlurColumnsLut(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t r,
                        const uint32_t* divTable) {
   if (w <= 0 || h <= 0) return;
@@ -86,22 +96,20 @@ void BoxBlurColumnsLut(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, i
     return;
   }
   std::vector<uint32_t> acc(sw);
+  uint32_t* __restrict a = acc.data();
   const uint8_t* first = src;
   const uint8_t* last = src + static_cast<size_t>(h - 1) * sw;
-  for (size_t x = 0; x < sw; ++x) acc[x] = static_cast<uint32_t>(r + 1) * first[x];
+  for (size_t x = 0; x < sw; ++x) a[x] = static_cast<uint32_t>(r + 1) * first[x];
   for (int32_t i = 0; i < r; ++i) {
-    const uint8_t* row = src + static_cast<size_t>(i) * sw;
-    for (size_t x = 0; x < sw; ++x) acc[x] += row[x];
+    const uint8_t* __restrict row = src + static_cast<size_t>(i) * sw;
+    for (size_t x = 0; x < sw; ++x) a[x] += row[x];
   }
-  uint32_t* a = acc.data();
   for (int32_t i = 0; i < h; ++i) {
-    const uint8_t* in = i + r < h ? src + static_cast<size_t>(i + r) * sw : last;
-    const uint8_t* outRow = i - r - 1 >= 0 ? src + static_cast<size_t>(i - r - 1) * sw : first;
-    uint8_t* o = dst + static_cast<size_t>(i) * sw;
-    for (size_t x = 0; x < sw; ++x) {
-      a[x] += static_cast<uint32_t>(in[x]) - outRow[x];
-      o[x] = static_cast<uint8_t>(divTable[a[x]]);
-    }
+    const uint8_t* __restrict in = i + r < h ? src + static_cast<size_t>(i + r) * sw : last;
+    const uint8_t* __restrict outRow = i - r - 1 >= 0 ? src + static_cast<size_t>(i - r - 1) * sw : first;
+    uint8_t* __restrict o = dst + static_cast<size_t>(i) * sw;
+    for (size_t x = 0; x < sw; ++x) a[x] += static_cast<uint32_t>(in[x]) - outRow[x];
+    for (size_t x = 0; x < sw; ++x) o[x] = static_cast<uint8_t>(divTable[a[x]]);
   }
 }
 

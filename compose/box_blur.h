@@ -10,13 +10,16 @@
 // Each pass is a horizontal box pass and then a vertical one, each
 //   out[i] = (sum of v[clamp(i + j, 0, len-1)], j = -r .. r) / (2r + 1)
 // truncated, the division taken from BoxDivTableA (passes 0 and 1, width
-// 2q-1) or BoxDivTableB (pass 2, width 2q+1). The sums run along the line:
+// 2q-1) or BoxDivTableB (pass 2, width 2q+1). The sums are those of the
+// running sum along the line:
 //   S = (r + 1) v[0] + v[0] + ... + v[r-1];
 //   i = 0 .. r:          S += v[i + r] - v[0]
 //   i = r+1 .. len-r-1:  S += v[i + r] - v[i - r - 1]
 //   i = len-r .. len-1:  S += v[len-1] - v[i - r - 1]
-// Lines shorter than 2r + 1 are summed with the clamped indices directly,
-// which is the same definition.
+// The vertical pass keeps that recurrence in one accumulator per column; the
+// horizontal pass adds the 2r + 1 shifted rows for the interior and sums the
+// r clamped positions at each end directly; lines shorter than 2r + 1 are
+// summed with the clamped indices. All are the same sums.
 #ifndef DMFOQ_COMPOSE_BOX_BLUR_H_
 #define DMFOQ_COMPOSE_BOX_BLUR_H_
 

@@ -180,13 +180,13 @@ void ComposeRefocusWith(const ComposeContext& ctx, bool speedMode, uint8_t* out4
   a.distance = distance;
   a.darkScene = ctx.sceneClass == kSceneDark;
   a.highlightPlane = ctx.highlightPlane;
-  a.table = tables.distanceBlend.data();
+  a.table = tables.DistanceBlendTable.data();
   a.focusIndex = tables.focusIndex;
   a.levelCount = tables.levelCount;
   a.inFocusMask = inFocusMask;
   for (int j = 0; j < kBlendSteps; ++j)
     a.intervalTableOfStep[j] =
-        tables.IntervalTable(tables.IntervalTableFor(tables.distanceBlend[j].intervalWidth));
+        tables.IntervalTable(tables.IntervalTableFor(tables.DistanceBlendTable[j].intervalWidth));
   a.levelMap = levelMap;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
   for (int c = 0; c < 3; ++c) a.outPlane[c] = out444 + c * n;
@@ -199,7 +199,7 @@ void ComposeRefocusWith(const ComposeContext& ctx, bool speedMode, uint8_t* out4
   }
 
   if (!speedMode) {
-    a.contrastClamp = tables.contrastClamp.data() + tables.contrastOrigin;
+    a.contrastClamp = tables.ContrastClampTable.data() + tables.contrastOrigin;
     if (wantMask)
       ComposeRefocusRowsWithMaskOmp(a);
     else

@@ -7,7 +7,7 @@
 //   r = DistanceBlendTable[min(i, 1023)];
 //   X = plain family in front of the focus plane, extended family at or behind
 //   it; B = box family;
-//   normal mode: L = ContrastClamp[(100 + k) * X[level][p] - k * B[level][p]]
+//   normal mode: L = ContrastClampTable[(100 + k) * X[level][p] - k * B[level][p]]
 //   speed mode:  L = X[level][p]
 //   out[p] = (Llo * lowerWeight + Lhi * upperWeight) / intervalWidth (table)
 //

@@ -1,56 +1,53 @@
 #include "compose/mask_cleaning.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace dmfoq {
 
 uint32_t ThinRunLength(uint32_t h) { return (7u * h) / 1080u; }
 
-// "Some of the k neighbours on one side differ from c" is "the run of pixels
-// equal to c next to the pixel on that side is shorter than k"; the run
-// lengths are counted once per line (saturating at k), so the cost does not
-// grow with k.
+// The rule as written, one row of centres at a time: for each distance
+// i = 1 .. k the four neighbours at that distance are compared with the
+// centre across the whole row, so every loop runs over a row and vectorises.
+// The cost is 4k byte compares a pixel: k is 7 at 1080 lines and 12 on a
+// portrait plane of 1920 lines. Taller planes come only from narrow inputs
+// that are their own working size (below 1920 x 1080 in area, and wider than
+// 2k or nothing is done), which bounds k by about 80.
 void RemoveThinMaskRuns(uint8_t* mask, uint32_t w, uint32_t h) {
   const uint32_t k = ThinRunLength(h);
   if (k == 0 || w <= 2 * k || h <= 2 * k) return;
-  const size_t n = static_cast<size_t>(w) * h;
+  const size_t width = w, n = width * h;
   const std::vector<uint8_t> snap(mask, mask + n);
-  const uint32_t cap = k;  // k <= 424 for 16-bit heights
-
-  // below[q]: equal pixels directly below q, up to the cap.
-  std::vector<uint16_t> below(n, 0);
-  for (size_t y = h - 1; y-- > 0;) {
-    const uint8_t* cur = &snap[y * w];
-    const uint8_t* nxt = cur + w;
-    const uint16_t* nxtRun = &below[(y + 1) * w];
-    uint16_t* run = &below[y * w];
-    for (size_t x = 0; x < w; ++x)
-      run[x] = cur[x] == nxt[x] ? static_cast<uint16_t>(std::min<uint32_t>(nxtRun[x] + 1u, cap)) : 0;
-  }
-  std::vector<uint16_t> above(w, 0), left(w), right(w);
-  for (size_t y = 0; y < h; ++y) {
-    const uint8_t* cur = &snap[y * w];
-    if (y > 0) {
-      const uint8_t* prev = cur - w;
-      for (size_t x = 0; x < w; ++x)
-        above[x] = cur[x] == prev[x] ? static_cast<uint16_t>(std::min<uint32_t>(above[x] + 1u, cap)) : 0;
+  const size_t len = width - 2 * k;  // centres k .. w-k-1 of a row
+  // differs[d][x]: some neighbour of centre x on side d (left, right, up,
+  // down) differs from it.
+  std::vector<uint8_t> differs(4 * len);
+  uint8_t* __restrict left = differs.data();
+  uint8_t* __restrict right = left + len;
+  uint8_t* __restrict up = right + len;
+  uint8_t* __restrict down = up + len;
+  for (size_t y = k; y < h - k; ++y) {
+    const uint8_t* __restrict c = snap.data() + y * width + k;
+    std::fill(differs.begin(), differs.end(), 0);
+    for (size_t i = 1; i <= k; ++i) {
+      const uint8_t* __restrict l = c - i;
+      const uint8_t* __restrict r = c + i;
+      const uint8_t* __restrict u = c - i * width;
+      const uint8_t* __restrict d = c + i * width;
+      for (size_t x = 0; x < len; ++x) {
+        left[x] |= l[x] != c[x];
+        right[x] |= r[x] != c[x];
+        up[x] |= u[x] != c[x];
+        down[x] |= d[x] != c[x];
+      }
     }
-    if (y < k || y >= h - k) continue;
-    left[0] = 0;
-    for (size_t x = 1; x < w; ++x)
-      left[x] = cur[x] == cur[x - 1] ? static_cast<uint16_t>(std::min<uint32_t>(left[x - 1] + 1u, cap)) : 0;
-    right[w - 1] = 0;
-    for (size_t x = w - 1; x-- > 0;)
-      right[x] = cur[x] == cur[x + 1] ? static_cast<uint16_t>(std::min<uint32_t>(right[x + 1] + 1u, cap)) : 0;
-    const uint16_t* down = &below[y * w];
-    uint8_t* dst = mask + y * w;
-    for (size_t x = k; x < w - k; ++x) {
-      if (cur[x] == 0) continue;
-      const bool horizontal = left[x] < cap && right[x] < cap;
-      const bool vertical = above[x] < cap && down[x] < cap;
-      if (horizontal || vertical) dst[x] = 0;
+    // thin is 0 or 1: the centre is kept under the mask thin - 1 (0xFF) or
+    // cleared (0). A zero centre stays zero either way.
+    uint8_t* __restrict dst = mask + y * width + k;
+    for (size_t x = 0; x < len; ++x) {
+      const uint8_t thin = (left[x] & right[x]) | (up[x] & down[x]);
+      dst[x] = c[x] & static_cast<uint8_t>(thin - 1);
     }
   }
 }

@@ -12,47 +12,82 @@ namespace dmfoq {
 
 namespace {
 
-// Window centres of overlapping windows run on different threads: the flag
-// store is idempotent and the level update an atomic maximum, so the result
-// does not depend on the order.
-inline void AtomicMaxU8(uint8_t* p, uint8_t v) {
-  uint8_t cur = __atomic_load_n(p, __ATOMIC_RELAXED);
-  while (cur < v && !__atomic_compare_exchange_n(p, &cur, v, true, __ATOMIC_RELAXED,
-                                                 __ATOMIC_RELAXED)) {
+// Marking. A window that marks gives every pixel in it flag 1 and raises its
+// level to the window's mean; windows of nearby centres overlap. Instead of
+// threads updating the shared pixels with an atomic maximum (every update of
+// the overlap contends for the same cache lines), each centre first stores
+// its window's mean (0 when it marks nothing), and then every pixel takes the
+// maximum over the centres within k of it in both directions: the same flags
+// and levels, each written by one thread, whatever the order.
+
+// The mean of the nonzero levels of the window at (x, y) when one of them
+// differs from the centre's level, else 0. The mean of nonzero levels is at
+// least 1, so 0 always means "marks nothing".
+inline uint8_t WindowMean(const uint8_t* levelMap, int32_t w, int32_t x, int32_t y, int32_t k) {
+  const uint8_t c = levelMap[static_cast<size_t>(y) * w + x];
+  uint32_t sum = 0, count = 0;
+  bool differs = false;
+  for (int32_t yy = y - k; yy <= y + k; ++yy) {
+    const uint8_t* row = levelMap + static_cast<size_t>(yy) * w;
+    for (int32_t xx = x - k; xx <= x + k; ++xx) {
+      const uint8_t v = row[xx];
+      sum += v;
+      if (v != 0) {
+        ++count;
+        differs |= v != c;
+      }
+    }
+  }
+  return differs ? static_cast<uint8_t>(sum / count) : 0;
+}
+
+// rowMax[x] = the largest of v[x-k .. x+k] inside the row.
+void RowMaximum(const uint8_t* __restrict v, uint8_t* __restrict rowMax, int32_t w, int32_t k) {
+  const int32_t lo = std::min(k, w), hi = std::max(w - k, lo);
+  auto clamped = [&](int32_t x) {
+    uint8_t m = 0;
+    for (int32_t j = std::max(x - k, 0); j <= std::min(x + k, w - 1); ++j) m = std::max(m, v[j]);
+    rowMax[x] = m;
+  };
+  for (int32_t x = 0; x < lo; ++x) clamped(x);
+  for (int32_t x = hi; x < w; ++x) clamped(x);
+  for (int32_t x = lo; x < hi; ++x) rowMax[x] = v[x - k];
+  for (int32_t j = 1 - k; j <= k; ++j)
+    for (int32_t x = lo; x < hi; ++x) rowMax[x] = std::max(rowMax[x], v[x + j]);
+}
+
+// Over the centre rows k .. h-k-1: the window means of the row's centres
+// (depth-edge pixels k .. w-k-1) into means, which is zero on entry, and the
+// row's maximum over k to either side into rowMax. Only the row itself is
+// written, so the row maximum can follow at once.
+void SmoothBlurSeamsMarkOmp(const uint8_t* levelMap, const uint8_t* edge, int32_t w, int32_t h,
+                            int32_t k, uint8_t* means, uint8_t* rowMax) {
+#pragma omp parallel for schedule(dynamic, 1)
+  for (int32_t y = k; y < h - k; ++y) {
+    const size_t row = static_cast<size_t>(y) * w;
+    for (int32_t x = k; x < w - k; ++x)
+      if (edge[row + x] != 0) means[row + x] = WindowMean(levelMap, w, x, y, k);
+    RowMaximum(means + row, rowMax + row, w, k);
   }
 }
 
-void SmoothBlurSeamsMarkOmp(const uint8_t* levelMap, const uint8_t* edge, int32_t w, int32_t h,
-                            int32_t k, uint8_t* flags, uint8_t* levels) {
+// The means spread over the windows: levels[q] = the largest mean of the
+// centres within k of q in both directions (the column maximum of rowMax),
+// flags[q] = 1 where that is not 0.
+void SpreadWindowMeansOmp(const uint8_t* rowMax, int32_t w, int32_t h, int32_t k, uint8_t* flags,
+                          uint8_t* levels) {
+  const size_t sw = static_cast<size_t>(w);
 #pragma omp parallel for schedule(dynamic, 1)
-  for (int32_t y = k; y < h - k; ++y) {
-    for (int32_t x = k; x < w - k; ++x) {
-      const size_t centre = static_cast<size_t>(y) * w + x;
-      if (edge[centre] == 0) continue;
-      const uint8_t c = levelMap[centre];
-      uint32_t sum = 0, count = 0;
-      bool differs = false;
-      for (int32_t yy = y - k; yy <= y + k; ++yy) {
-        const uint8_t* row = levelMap + static_cast<size_t>(yy) * w;
-        for (int32_t xx = x - k; xx <= x + k; ++xx) {
-          const uint8_t v = row[xx];
-          sum += v;
-          if (v != 0) {
-            ++count;
-            differs |= v != c;
-          }
-        }
-      }
-      if (!differs) continue;
-      const uint8_t mean = static_cast<uint8_t>(sum / count);
-      for (int32_t yy = y - k; yy <= y + k; ++yy) {
-        for (int32_t xx = x - k; xx <= x + k; ++xx) {
-          const size_t q = static_cast<size_t>(yy) * w + xx;
-          __atomic_store_n(flags + q, static_cast<uint8_t>(1), __ATOMIC_RELAXED);
-          AtomicMaxU8(levels + q, mean);
-        }
-      }
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* __restrict lv = levels + y * sw;
+    uint8_t* __restrict fl = flags + y * sw;
+    const int32_t y0 = std::max(y - k, 0), y1 = std::min(y + k, h - 1);
+    std::memcpy(lv, rowMax + y0 * sw, sw);
+    for (int32_t yy = y0 + 1; yy <= y1; ++yy) {
+      const uint8_t* __restrict m = rowMax + yy * sw;
+      for (size_t x = 0; x < sw; ++x) lv[x] = std::max(lv[x], m[x]);
     }
+    for (size_t x = 0; x < sw; ++x) fl[x] = static_cast<uint8_t>(std::min<uint8_t>(lv[x], 1));
   }
 }
 
@@ -174,8 +209,15 @@ void MarkBlurSeams(const uint8_t* levelMap, const uint8_t* depthEdgeMask, uint32
                    uint8_t* flags, uint8_t* levels) {
   const int32_t k = static_cast<int32_t>((3u * h) / 1080u);
   if (k == 0) return;
-  SmoothBlurSeamsMarkOmp(levelMap, depthEdgeMask, static_cast<int32_t>(w),
-                         static_cast<int32_t>(h), k, flags, levels);
+  const int32_t iw = static_cast<int32_t>(w), ih = static_cast<int32_t>(h);
+  const size_t n = static_cast<size_t>(w) * h;
+  // The row maxima of the rows that hold no centre are 0.
+  std::unique_ptr<uint8_t[]> rowMax(new uint8_t[n]);
+  const size_t band = std::min<size_t>(static_cast<size_t>(k) * w, n);
+  std::memset(rowMax.get(), 0, band);
+  std::memset(rowMax.get() + (n - band), 0, band);
+  SmoothBlurSeamsMarkOmp(levelMap, depthEdgeMask, iw, ih, k, levels, rowMax.get());
+  SpreadWindowMeansOmp(rowMax.get(), iw, ih, k, flags, levels);
 }
 
 void SmoothBlurSeamsWith(const SeamKernels& kernels, const uint8_t* composed, uint8_t* out,

@@ -49,7 +49,7 @@ TEST(BlendTable, LevelDiametersAtWorkingScale) {
   };
   for (const Case& c : cases) {
     const ComposeTables t = Build(Params(300, 255, false, c.w, c.h, c.sw, c.sh));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.levelDiameters[i], c.d[i]) << c.w << "x" << c.h;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(t.LevelDiameters[i], c.d[i]) << c.w << "x" << c.h;
     EXPECT_EQ(t.topDiameter, c.d[4]);
   }
 }
@@ -57,7 +57,7 @@ TEST(BlendTable, LevelDiametersAtWorkingScale) {
 TEST(BlendTable, StrengthZeroIsInFocusEverywhere) {
   for (bool speed : {false, true}) {
     const ComposeTables t = Build(Params(250, 0, speed));
-    for (const DistanceBlendRecord& r : t.distanceBlend) {
+    for (const DistanceBlendRecord& r : t.DistanceBlendTable) {
       ASSERT_EQ(r.diameter, 0);
       ASSERT_EQ(r.lowerLevel, 0);
       ASSERT_EQ(r.upperLevel, 1);
@@ -69,10 +69,10 @@ TEST(BlendTable, StrengthZeroIsInFocusEverywhere) {
 
 TEST(BlendTable, TopDiameterUsesTheTwoTopLevels) {
   const ComposeTables t = Build(Params(250, 255, false));
-  const DistanceBlendRecord& r0 = t.distanceBlend[0];  // object distance 0: infinite blur
+  const DistanceBlendRecord& r0 = t.DistanceBlendTable[0];  // object distance 0: infinite blur
   EXPECT_EQ(r0.diameter, 49);
   int tops = 0;
-  for (const DistanceBlendRecord& r : t.distanceBlend) {
+  for (const DistanceBlendRecord& r : t.DistanceBlendTable) {
     if (r.diameter != 49) continue;
     ++tops;
     EXPECT_EQ(r.lowerLevel, 3);
@@ -83,7 +83,7 @@ TEST(BlendTable, TopDiameterUsesTheTwoTopLevels) {
   }
   EXPECT_GT(tops, 1);
   // Strength scales the top diameter too: 49 * 100 / 255 = 19.
-  EXPECT_EQ(Build(Params(250, 100, false)).distanceBlend[0].diameter, 19);
+  EXPECT_EQ(Build(Params(250, 100, false)).DistanceBlendTable[0].diameter, 19);
 }
 
 TEST(BlendTable, LensConstantsFallBack) {
@@ -96,12 +96,12 @@ TEST(BlendTable, LensConstantsFallBack) {
   for (float bad : {0.0f, inf, -inf, nan, 1e-40f}) {
     BlendTableParams p = base;
     p.focalConstant = bad;
-    EXPECT_EQ(0, std::memcmp(Build(p).distanceBlend.data(), expected.distanceBlend.data(),
+    EXPECT_EQ(0, std::memcmp(Build(p).DistanceBlendTable.data(), expected.DistanceBlendTable.data(),
                              sizeof(DistanceBlendRecord) * kBlendSteps))
         << "focal " << bad;
     p = base;
     p.virtualAperture = bad;
-    EXPECT_EQ(0, std::memcmp(Build(p).distanceBlend.data(), expected.distanceBlend.data(),
+    EXPECT_EQ(0, std::memcmp(Build(p).DistanceBlendTable.data(), expected.DistanceBlendTable.data(),
                              sizeof(DistanceBlendRecord) * kBlendSteps))
         << "aperture " << bad;
   }
@@ -114,7 +114,7 @@ TEST(BlendTable, SpeedModeHalvesOnlyInFront) {
   const ComposeTables speed = Build(Params(fd, 255, true, 960, 720));
   int halved = 0;
   for (int j = 0; j < kBlendSteps; ++j) {
-    const uint16_t dn = normal.distanceBlend[j].diameter, ds = speed.distanceBlend[j].diameter;
+    const uint16_t dn = normal.DistanceBlendTable[j].diameter, ds = speed.DistanceBlendTable[j].diameter;
     if (j < fd + 30) {
       ASSERT_EQ(ds, dn >> 1) << j;
       halved += dn > 1;
@@ -151,7 +151,7 @@ TEST(BlendTable, RecordsFollowTheLensModel) {
           if (dia != 49)
             for (int i = 0; i < 4; ++i)
               if (d[i] <= static_cast<int>(dia) && static_cast<int>(dia) < d[i + 1]) { lo = i; break; }
-          const DistanceBlendRecord& r = t.distanceBlend[j];
+          const DistanceBlendRecord& r = t.DistanceBlendTable[j];
           ASSERT_EQ(r.diameter, dia) << j;
           ASSERT_EQ(r.lowerLevel, lo) << j;
           ASSERT_EQ(r.upperLevel, lo + 1);
@@ -170,9 +170,9 @@ TEST(BlendTable, RecordsFollowTheLensModel) {
 TEST(BlendTable, CorrectionSpansTheLimitOverTheRange) {
   // fd at the near end: the far end of the range gets -6.
   const ComposeTables t = Build(Params(60, 255, false));
-  EXPECT_EQ(t.distanceBlend[900 + 30].boxCorrection, -6);
-  EXPECT_EQ(t.distanceBlend[60 + 30].boxCorrection, 0);
-  for (int j = 60 + 30; j <= 900 + 30; ++j) ASSERT_LE(std::abs(t.distanceBlend[j].boxCorrection), 6);
+  EXPECT_EQ(t.DistanceBlendTable[900 + 30].boxCorrection, -6);
+  EXPECT_EQ(t.DistanceBlendTable[60 + 30].boxCorrection, 0);
+  for (int j = 60 + 30; j <= 900 + 30; ++j) ASSERT_LE(std::abs(t.DistanceBlendTable[j].boxCorrection), 6);
 }
 
 TEST(BlendTable, DivisionAndClampTables) {
@@ -185,7 +185,7 @@ TEST(BlendTable, DivisionAndClampTables) {
       ASSERT_EQ(table[x], x < 256 * di ? x / di : 255) << i << " " << x;
     EXPECT_EQ(t.IntervalTableFor(static_cast<uint16_t>(di)), i == 0 ? 0 : 1);
   }
-  const uint8_t* clamp = t.contrastClamp.data() + t.contrastOrigin;
+  const uint8_t* clamp = t.ContrastClampTable.data() + t.contrastOrigin;
   for (int i = -255 * 6; i <= 25500 + 255 * 6; ++i)
     ASSERT_EQ(clamp[i], i < 0 ? 0 : i < 25600 ? i / 100 : 255) << i;
   // A level pair of zero width divides to 255 everywhere.

@@ -34,8 +34,10 @@ std::vector<uint8_t> ReferenceThreeBox(std::vector<uint8_t> v, int w, int h, int
 }
 
 struct Size { int w, h; };
-// Interior phases, lines just long enough (2r + 1) and shorter ones.
-const Size kSizes[] = {{64, 48}, {1440, 3}, {5, 5}, {3, 7}, {2, 2}, {1, 9}, {31, 1}, {37, 29}};
+// Interior phases, lines just long enough (2r + 1) and shorter ones, and
+// widths around the 16- and 32-byte vector lengths (interiors of 15 .. 33).
+const Size kSizes[] = {{64, 48}, {1440, 3}, {5, 5}, {3, 7}, {2, 2}, {1, 9}, {31, 1}, {37, 29},
+                       {17, 33}, {18, 20}, {19, 21}, {35, 17}, {36, 9}, {49, 50}, {65, 66}};
 
 TEST(ThreeBoxBlur, WidthsOfTheThreePasses) {
   int widths[3];

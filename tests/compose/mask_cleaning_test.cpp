@@ -49,7 +49,7 @@ std::vector<uint8_t> Blobs(int w, int h, uint32_t seed, int count) {
 
 TEST(RemoveThinMaskRuns, MatchesTheRuleOnRandomMasks) {
   struct Size { int w, h; };
-  const Size sizes[] = {{96, 1080}, {61, 720}, {40, 300}, {15, 1080}, {1440, 160}};
+  const Size sizes[] = {{96, 1080}, {61, 720}, {40, 300}, {15, 1080}, {1440, 160}, {64, 1920}};
   uint32_t seed = 1;
   for (const Size& s : sizes) {
     for (int count : {20, 200}) {

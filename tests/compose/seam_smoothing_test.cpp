@@ -51,14 +51,16 @@ struct TestKernels {
   }
 };
 
-// Marking by brute force on one thread, then the two passes with the border
-// bands of width t = the largest radius.
-std::vector<uint8_t> ReferenceSmooth(const std::vector<uint8_t>& img, int w, int h,
-                                     const std::vector<uint8_t>& lv, const std::vector<uint8_t>& edge,
-                                     const TestKernels& kern) {
+// Marking by brute force on one thread: every marking window sets its
+// pixels' flags and raises their levels to its mean.
+void ReferenceMark(int w, int h, const std::vector<uint8_t>& lv, const std::vector<uint8_t>& edge,
+                   std::vector<uint8_t>* flagOut, std::vector<uint8_t>* levelOut) {
   const int k = 3 * h / 1080;
   const size_t n = static_cast<size_t>(w) * h;
-  std::vector<uint8_t> flag(n, 0), level(n, 0);
+  std::vector<uint8_t>& flag = *flagOut;
+  std::vector<uint8_t>& level = *levelOut;
+  flag.assign(n, 0);
+  level.assign(n, 0);
   for (int y = k; y < h - k; ++y)
     for (int x = k; x < w - k; ++x) {
       if (!edge[y * w + x]) continue;
@@ -78,6 +80,16 @@ std::vector<uint8_t> ReferenceSmooth(const std::vector<uint8_t>& img, int w, int
           level[yy * w + xx] = std::max<uint8_t>(level[yy * w + xx], static_cast<uint8_t>(sum / count));
         }
     }
+}
+
+// The reference marking, then the two passes with the border bands of width
+// t = the largest radius.
+std::vector<uint8_t> ReferenceSmooth(const std::vector<uint8_t>& img, int w, int h,
+                                     const std::vector<uint8_t>& lv, const std::vector<uint8_t>& edge,
+                                     const TestKernels& kern) {
+  const size_t n = static_cast<size_t>(w) * h;
+  std::vector<uint8_t> flag, level;
+  ReferenceMark(w, h, lv, edge, &flag, &level);
   const int t = static_cast<int>(kern.radius[3]);
   auto pass = [&](const std::vector<uint8_t>& src, std::vector<uint8_t>& dst, bool vertical) {
     for (int y = 0; y < h; ++y)
@@ -176,6 +188,23 @@ TEST(SmoothBlurSeams, BordersAreRenormalised) {
   RandomLevels(w, h, 9, &lv, &edge);
   const std::vector<uint8_t> flat(3 * w * h, 201);
   EXPECT_EQ(Smooth(k, flat, w, h, lv, edge), flat);
+}
+
+// Planes narrower or lower than a window (no centre at all), exactly one
+// window wide, and wide ones whose windows overlap across many rows.
+TEST(SmoothBlurSeams, MarkingFollowsTheWindowRule) {
+  const Size sizes[] = {{5, 1080}, {6, 1080}, {7, 1080}, {8, 720}, {3, 400}, {33, 5},
+                        {24, 1090}, {41, 723}};
+  uint32_t seed = 40;
+  for (const Size& s : sizes) {
+    std::vector<uint8_t> lv, edge, wantFlags, wantLevels;
+    RandomLevels(s.w, s.h, seed++, &lv, &edge);
+    ReferenceMark(s.w, s.h, lv, edge, &wantFlags, &wantLevels);
+    std::vector<uint8_t> flags(lv.size(), 0), levels(lv.size(), 0);
+    MarkBlurSeams(lv.data(), edge.data(), s.w, s.h, flags.data(), levels.data());
+    ASSERT_EQ(flags, wantFlags) << s.w << "x" << s.h;
+    ASSERT_EQ(levels, wantLevels) << s.w << "x" << s.h;
+  }
 }
 
 TEST(SmoothBlurSeams, MarkingDoesNotDependOnTheThreadCount) {

@@ -87,13 +87,22 @@ TEST(ConvertDisparityToDistance, LookupRangeAndClamp) {
   EXPECT_EQ(lo, el);
 }
 
+// A map of one disparity is flat. An all-invalid map (1023 everywhere, as hole
+// filling leaves it) is converted like any value, as integer disparity 127:
+// the constant table[1023], 28 for this module, not the far value.
 TEST(ConvertDisparityToDistance, ConstantMapIsFlat) {
-  std::vector<uint16_t> disp(40, 64), out(40);
-  uint16_t hi = 0, lo = 0;
-  ConvertDisparityToDistance(out.data(), disp.data(), kModule.mapWidth, 8, 5, kModule.calibWidth,
-                             kModule.focal, kModule.pitch, kModule.baselineScaled, &hi, &lo);
-  EXPECT_EQ(hi, 445);
-  EXPECT_EQ(lo, 445);
+  struct Case {
+    uint16_t disparity, distance;
+  };
+  for (const Case c : {Case{64, 445}, Case{1023, 28}}) {
+    std::vector<uint16_t> disp(40, c.disparity), out(40);
+    uint16_t hi = 0, lo = 0;
+    ConvertDisparityToDistance(out.data(), disp.data(), kModule.mapWidth, 8, 5, kModule.calibWidth,
+                               kModule.focal, kModule.pitch, kModule.baselineScaled, &hi, &lo);
+    EXPECT_EQ(out, std::vector<uint16_t>(40, c.distance)) << c.disparity;
+    EXPECT_EQ(hi, c.distance);
+    EXPECT_EQ(lo, c.distance);
+  }
 }
 
 }  // namespace

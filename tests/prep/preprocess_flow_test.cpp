@@ -120,6 +120,28 @@ TEST_F(PreprocessFlow, NV21CopyIsReplacedAndReleased) {
   EXPECT_EQ(gSession.inputOwned, 0);
 }
 
+// The copy of an NV21 capture is converted into again only at the same size:
+// a session whose size changed under a live copy gets a new one of the new
+// size (AddressSanitizer sees a write past the old one otherwise).
+TEST_F(PreprocessFlow, NV21CopyIsReusedOnlyAtItsSize) {
+  Open(160, 120);
+  testcapture::Capture a = Capture(160, 120);
+  const std::vector<uint8_t> nvA = testcapture::ToNv21(a.ycc444, 160, 120);
+  ASSERT_EQ(dmFoq_ReFocusPreProcess(nvA.data(), a.disparity.data(), 48, 36), DMFOQ_OK);
+  const uint8_t* first = gSession.inputImage;
+  ASSERT_EQ(dmFoq_ReFocusPreProcess(nvA.data(), a.disparity.data(), 48, 36), DMFOQ_OK);
+  EXPECT_EQ(gSession.inputImage, first);
+  EXPECT_EQ(gSession.inputOwned, 1);
+
+  Open(320, 240);  // the live copy is 160 x 120
+  testcapture::Capture b = Capture(320, 240);
+  const std::vector<uint8_t> nvB = testcapture::ToNv21(b.ycc444, 320, 240);
+  ASSERT_EQ(dmFoq_ReFocusPreProcess(nvB.data(), b.disparity.data(), 48, 36), DMFOQ_OK);
+  const size_t n = 320 * 240;
+  EXPECT_EQ(std::memcmp(gSession.inputImage, b.ycc444.data(), n), 0);
+  EXPECT_EQ(gSession.inputImage[3 * n - 1], b.ycc444[2 * n + 238 * 320 + 318]);
+}
+
 // An odd-sized NV21 image is read exactly up to its documented size:
 // w*h + 2*ceil(w/2)*ceil(h/2) bytes, the end of the buffer.
 TEST_F(PreprocessFlow, OddNV21ReadsItsDocumentedSize) {
