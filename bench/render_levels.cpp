@@ -1,11 +1,21 @@
 // Level blurs and the whole level pyramid, with OpenCV's filter2D (a
 // normalised disc of the same radius on the same 8-bit plane, one thread)
-// as the peer of each blur.
+// as the peer of each blur. After the runs a table gives each blur's time
+// beside the peer's at the same level and width, and their ratio (target:
+// ours / peer <= 1 / 3 at level 4, radius 8). Run pinned to one core, e.g.
+// taskset -c 1 bench_render_levels --benchmark_filter=Blur|Disc
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "api/capture_parameters.h"
 #include "api/session_state.h"
@@ -94,7 +104,10 @@ void BlurArgs(benchmark::internal::Benchmark* b) {
     }
   }
 }
-BENCHMARK(BM_LevelBlur)->Apply(BlurArgs)->ArgNames({"kernel", "level", "w"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelBlur)
+    ->Apply(BlurArgs)
+    ->ArgNames({"kernel", "level", "w"})
+    ->Unit(benchmark::kMicrosecond);
 
 #ifdef DMFOQ_HAVE_OPENCV
 // Peer: cv::filter2D with the normalised disc of radius 2 level, one thread.
@@ -162,6 +175,79 @@ BENCHMARK(BM_LevelPyramid)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Console output plus the ours / peer table of the level blurs.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // Single runs, or with --benchmark_report_aggregates_only only the
+    // median of the repetitions.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        times_[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+      } else if (run.aggregate_name == "median") {
+        medians_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    bool blurs = false;
+    for (const auto& entry : times_) blurs |= entry.first.rfind("BM_LevelBlur/", 0) == 0;
+    for (const auto& entry : medians_) blurs |= entry.first.rfind("BM_LevelBlur/", 0) == 0;
+    if (!blurs) return;
+    static const char* const kKernels[] = {"disc", "heart", "star5", "star6"};
+    std::FILE* out = stdout;
+    std::fprintf(out, "\nLevel blurs against cv::filter2D, median CPU time (us)\n");
+    std::fprintf(out, "%-6s %5s %4s %9s %9s %9s %s\n", "kernel", "level", "w", "ours", "peer",
+                 "ours/peer", "peer/ours");
+    for (int kernel = -1; kernel <= 2; ++kernel) {
+      for (int level = 1; level <= 4; ++level) {
+        for (int w : {480, 640}) {
+          const double ours = Median("BM_LevelBlur/kernel:" + std::to_string(kernel) +
+                                     "/level:" + std::to_string(level) + "/w:" +
+                                     std::to_string(w));
+          const double peer = Median("BM_OpenCvDiscFilter/level:" + std::to_string(level) +
+                                     "/w:" + std::to_string(w));
+          if (ours <= 0) continue;
+          if (peer <= 0) {
+            std::fprintf(out, "%-6s %5d %4d %9.0f %9s\n", kKernels[kernel + 1], level, w, ours,
+                         "-");
+            continue;
+          }
+          std::fprintf(out, "%-6s %5d %4d %9.0f %9.0f %9.2f %9.2f%s\n", kKernels[kernel + 1],
+                       level, w, ours, peer, ours / peer, peer / ours,
+                       level == 4 ? (peer >= 3 * ours ? "  target met" : "  target missed") : "");
+        }
+      }
+    }
+  }
+
+ private:
+  double Median(const std::string& name) const {
+    auto m = medians_.find(name);
+    if (m != medians_.end()) return m->second;
+    auto it = times_.find(name);
+    if (it == times_.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

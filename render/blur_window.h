@@ -14,10 +14,14 @@
 // (the two agree for every kernel the tables build).
 //
 // The window is a list of row segments: columns x + a .. x + b of row y + dy.
-// BlurWindowSegments computes all outputs row by row from per-row prefix sums
-// (two loads per segment and channel, vectorised across the row) instead of
-// sliding the window pixel by pixel; the sums are exact integer sums modulo
-// 2^32, so any order of summation gives the same quotients.
+// BlurWindowSegments turns them into vertical spans per column offset and
+// sums each output row from vertical prefix sums (two row loads per span, or
+// one from a row of column sums that several columns share), vectorised
+// across the row, one channel at a time over strips of columns, instead of
+// sliding the window pixel by pixel. The sums are exact integer sums modulo
+// 2^32, so any order of summation gives the same quotients; the quotients
+// come from float products proven exact for divisors up to 1024 and from
+// integer division above.
 #ifndef DMFOQ_RENDER_BLUR_WINDOW_H_
 #define DMFOQ_RENDER_BLUR_WINDOW_H_
 

@@ -48,9 +48,13 @@ TEST(BackgroundExtendTest, MixesTowardsTheFarthestNeighbour) {
       EXPECT_EQ(ocr[i], 52);
     }
     for (int k = 0; k < w * h; ++k) {
-      if (k != i) EXPECT_EQ(oy[k], y[k]) << k;  // only masked pixels change
+      if (k != i) {
+        EXPECT_EQ(oy[k], y[k]) << k;  // only masked pixels change
+      }
     }
-    if (!c.changes) EXPECT_EQ(oy, y);
+    if (!c.changes) {
+      EXPECT_EQ(oy, y);
+    }
   }
 }
 

@@ -67,6 +67,27 @@ TEST_F(BlurDiscTest, WindowCountsAtTheCornerAndInside) {
   }
 }
 
+// Every disc of radius 8 around a pixel of a 5 x 4 image holds the whole
+// image: each output is the mean of all 20 pixels.
+TEST_F(BlurDiscTest, ImageSmallerThanTheDisc) {
+  for (const BlurForm& form : kForms) {
+    SCOPED_TRACE(form.name);
+    BlurInput in = levelsupport::RandomBlurInput(5, 4, 31);
+    std::fill(in.mask.begin(), in.mask.end(), 0);  // weights play no part
+    uint32_t sy = 0;
+    int32_t scb = 0, scr = 0;
+    for (size_t i = 0; i < in.Size(); ++i) {
+      sy += in.yLin[i];
+      scb += in.cb[i];
+      scr += in.cr[i];
+    }
+    const BlurOutput out = RunBlur(form.fn, in, 4);
+    EXPECT_EQ(out.y, std::vector<uint8_t>(in.Size(), CompressLinearLuma(sy / 20)));
+    EXPECT_EQ(out.cb, std::vector<uint8_t>(in.Size(), static_cast<uint8_t>(scb / 20)));
+    EXPECT_EQ(out.cr, std::vector<uint8_t>(in.Size(), static_cast<uint8_t>(scr / 20)));
+  }
+}
+
 TEST_F(BlurDiscTest, BothFormsEqualTheFullWindowMean) {
   struct Size {
     int32_t w, h;

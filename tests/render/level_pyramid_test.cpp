@@ -194,7 +194,9 @@ TEST_P(LevelPyramidTest, SpeedModeRendersTheSameLevelsAndNoOthers) {
         } else {
           EXPECT_EQ(speed.planes[1][level][p], untouched);
         }
-        if (level <= 3) EXPECT_EQ(speed.planes[0][level][p], untouched);
+        if (level <= 3) {
+          EXPECT_EQ(speed.planes[0][level][p], untouched);
+        }
       }
     }
     ReleaseLevelResources();
