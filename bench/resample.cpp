@@ -1,7 +1,10 @@
 // Plane resampling routes beside OpenCV cv::resize (INTER_AREA to reduce,
 // INTER_LINEAR to enlarge, one thread) and libyuv ScalePlane / ScalePlane_16
 // (kFilterBox to reduce, kFilterBilinear to enlarge), all in the same run.
-// After the Google Benchmark output a table gives ours / faster peer.
+// After the Google Benchmark output a table gives the medians and ours / peer
+// for each peer and for the faster one. Run pinned to one core with
+// repetitions, e.g. taskset -c 5 bench_resample --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -124,20 +127,31 @@ void Libyuv(benchmark::State& st, Case c) {
 }
 #endif
 
-// Collects the fastest repetition of every benchmark (the machine is shared,
-// so the minimum is the steadiest figure), keyed by benchmark name.
+// Collects every repetition of every benchmark, keyed by benchmark name; the
+// table reports the median (run with --benchmark_repetitions, pinned to one
+// core) and, beside it, the fastest repetition.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> us;
+  std::map<std::string, std::vector<double>> us;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      auto it = us.find(name);
-      if (it == us.end() || t < it->second) us[name] = t;
-    }
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration)
+        us[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
+  }
+  // 0 when the benchmark did not run.
+  double Median(const std::string& name) const {
+    auto it = us.find(name);
+    if (it == us.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double Min(const std::string& name) const {
+    auto it = us.find(name);
+    if (it == us.end() || it->second.empty()) return 0;
+    return *std::min_element(it->second.begin(), it->second.end());
   }
 };
 
@@ -161,23 +175,23 @@ int main(int argc, char** argv) {
   TableReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
 
-  std::printf("\n%-42s %9s %9s %9s %7s %7s\n", "pair", "ours us", "opencv", "libyuv", "ratio",
-              "target");
+  std::printf("\nMedians of the repetitions in us (fastest repetition of ours in brackets);\n"
+              "ratios are ours / peer, the target applies to the faster peer\n");
+  std::printf("%-42s %16s %9s %9s %8s %8s %8s %7s\n", "pair", "ours", "opencv", "libyuv",
+              "/opencv", "/libyuv", "/faster", "target");
   for (const Case& c : kCases) {
     const std::string n = Name(c);
-    auto get = [&](const char* who) {
-      auto it = rep.us.find(n + " | " + who);
-      return it == rep.us.end() ? 0.0 : it->second;
-    };
-    const double ours = get("ours"), cv = get("opencv"), yuv = get("libyuv");
+    const double ours = rep.Median(n + " | ours"), cv = rep.Median(n + " | opencv");
+    const double yuv = rep.Median(n + " | libyuv"), oursMin = rep.Min(n + " | ours");
     if (ours == 0) continue;
     double best = 0;
     if (cv > 0) best = cv;
     if (yuv > 0 && (best == 0 || yuv < best)) best = yuv;
     const double target = std::string(c.route) == "generic" ? 1.5 : 1.0;
     const double ratio = best > 0 ? ours / best : 0;
-    std::printf("%-42s %9.0f %9.0f %9.0f %6.2fx %6.1fx %s\n", n.c_str(), ours, cv, yuv, ratio,
-                target, best > 0 ? (ratio <= target ? "met" : "MISSED") : "");
+    std::printf("%-42s %7.0f (%6.0f) %9.0f %9.0f %7.2fx %7.2fx %7.2fx %6.1fx %s\n", n.c_str(),
+                ours, oursMin, cv, yuv, cv > 0 ? ours / cv : 0.0, yuv > 0 ? ours / yuv : 0.0,
+                ratio, target, best > 0 ? (ratio <= target ? "met" : "MISSED") : "");
   }
   return 0;
 }

@@ -31,9 +31,15 @@ inline __m128i Load16(const uint8_t* p) {
 
 // ---- by 4 ----
 
+// Each row is used twice (average and parity); pinning the loaded values in
+// registers keeps the compiler from folding the load into both uses, which
+// doubles the loads and makes them the bottleneck.
+#define DMFOQ_IN_REGISTERS(a, b, c, d) __asm__("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d))
+
 __attribute__((target("avx2"))) inline __m256i Box4ColsAvx2(const uint8_t* p, ptrdiff_t st) {
-  const __m256i a = Load32(p), b = Load32(p + st);
-  const __m256i c = Load32(p + 2 * st), d = Load32(p + 3 * st);
+  __m256i a = Load32(p), b = Load32(p + st);
+  __m256i c = Load32(p + 2 * st), d = Load32(p + 3 * st);
+  DMFOQ_IN_REGISTERS(a, b, c, d);
   const __m256i u = _mm256_avg_epu8(a, b), v = _mm256_avg_epu8(c, d);
   __m256i e = _mm256_or_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
   e = _mm256_and_si256(_mm256_and_si256(e, _mm256_xor_si256(u, v)), _mm256_set1_epi8(1));
@@ -64,8 +70,9 @@ __attribute__((target("avx2"))) int32_t By4Avx2(uint8_t* dst, const uint8_t* src
 }
 
 __attribute__((target("ssse3"))) inline __m128i Quads16Ssse3(const uint8_t* p, ptrdiff_t st) {
-  const __m128i a = Load16(p), b = Load16(p + st);
-  const __m128i c = Load16(p + 2 * st), d = Load16(p + 3 * st);
+  __m128i a = Load16(p), b = Load16(p + st);
+  __m128i c = Load16(p + 2 * st), d = Load16(p + 3 * st);
+  DMFOQ_IN_REGISTERS(a, b, c, d);
   const __m128i u = _mm_avg_epu8(a, b), v = _mm_avg_epu8(c, d);
   __m128i e = _mm_or_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d));
   e = _mm_and_si128(_mm_and_si128(e, _mm_xor_si128(u, v)), _mm_set1_epi8(1));

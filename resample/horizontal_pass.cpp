@@ -7,7 +7,8 @@
 
 namespace dmfoq {
 
-HorizontalPass::HorizontalPass(const ResizeAxisParams& axis, int32_t srcN, int32_t dstN)
+HorizontalPass::HorizontalPass(const ResizeAxisParams& axis, int32_t srcN, int32_t dstN,
+                               int sampleBytes)
     : dstN_(dstN) {
   if (axis.grows != 0 || srcN == 1) {  // one source column always replicates
     GrowTaps g;
@@ -37,7 +38,10 @@ HorizontalPass::HorizontalPass(const ResizeAxisParams& axis, int32_t srcN, int32
       }
     }
   }
-  BuildTapBlocks(index_.data(), weight_.data(), taps_, dstN, srcN, &blocks_);
+  if (sampleBytes == 1)
+    BuildTapBlocks(index_.data(), weight_.data(), taps_, dstN, srcN, &blocks_);
+  else
+    BuildTapBlocksU16(index_.data(), weight_.data(), taps_, dstN, srcN, &blocks16_);
 }
 
 template <typename T>
@@ -61,6 +65,9 @@ void HorizontalPass::Run(uint8_t* dst, const uint8_t* src) const {
   RunFrom(dst, src, 8 * blocks_.blocks);
 }
 
-void HorizontalPass::Run(uint16_t* dst, const uint16_t* src) const { RunFrom(dst, src, 0); }
+void HorizontalPass::Run(uint16_t* dst, const uint16_t* src) const {
+  ApplyTapBlocksU16(dst, src, blocks16_);
+  RunFrom(dst, src, 8 * blocks16_.blocks);
+}
 
 }  // namespace dmfoq

@@ -14,8 +14,10 @@ namespace dmfoq {
 
 class HorizontalPass {
  public:
-  // `axis` is the x record of InitResizeParams(srcN, ., dstN, .).
-  HorizontalPass(const ResizeAxisParams& axis, int32_t srcN, int32_t dstN);
+  // `axis` is the x record of InitResizeParams(srcN, ., dstN, .);
+  // sampleBytes (1 or 2) picks the vector tables to build, for the Run
+  // overload that will be called.
+  HorizontalPass(const ResizeAxisParams& axis, int32_t srcN, int32_t dstN, int sampleBytes);
   void Run(uint8_t* dst, const uint8_t* src) const;
   void Run(uint16_t* dst, const uint16_t* src) const;
   // True when the u8 pass takes the shuffle-gather loop for most outputs.
@@ -30,6 +32,7 @@ class HorizontalPass {
   std::vector<int32_t> index_;    // dstN * taps
   std::vector<uint16_t> weight_;  // dstN * taps, padding taps 0
   TapBlocks blocks_;              // u8 vector loop, where available
+  TapBlocksU16 blocks16_;         // u16 vector loop, where available
 };
 
 }  // namespace dmfoq

@@ -25,11 +25,11 @@ void ConvertYcc444ToNv21(uint8_t* dstY, uint8_t* dstVU, const uint8_t* src444, i
   const size_t plane = static_cast<size_t>(w) * h;
   const int32_t cw = (w + 1) / 2, ch = (h + 1) / 2;
   const size_t pairs = static_cast<size_t>(cw) * ch;
-  ResizeParams p;
-  InitResizeParams(&p, w, h, cw, ch);
+  // The plane reducer gives the generic resampler's samples for every pair
+  // and takes its fused by-2 route for even sizes.
   std::vector<uint8_t> cb(pairs), cr(pairs);
-  ResamplePlaneU8(cb.data(), src444 + plane, w, h, cw, ch, w, cw, p);
-  ResamplePlaneU8(cr.data(), src444 + 2 * plane, w, h, cw, ch, w, cw, p);
+  DownscalePlaneU8(cb.data(), src444 + plane, w, h, cw, ch);
+  DownscalePlaneU8(cr.data(), src444 + 2 * plane, w, h, cw, ch);
   std::copy(src444, src444 + plane, dstY);
   for (size_t i = 0; i < pairs; ++i) {
     dstVU[2 * i] = cr[i];

@@ -23,7 +23,7 @@ void ResamplePlane(T* dst, const T* src, int32_t srcW, int32_t srcH, int32_t dst
   if (srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1 || !dst || !src) return;
   const ptrdiff_t ss = srcStride, ds = dstStride;
 
-  const HorizontalPass hp(params.x, srcW, dstW);
+  const HorizontalPass hp(params.x, srcW, dstW, static_cast<int>(sizeof(T)));
   std::vector<T> tmp(srcW);
 
   if (params.y.grows != 0 || srcH == 1) {

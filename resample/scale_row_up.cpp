@@ -2,6 +2,7 @@
 #include "resample/scale_row_up.h"
 
 #include "resample/scale_row.h"
+#include "resample/up6_blocks.h"
 
 namespace dmfoq {
 namespace {
@@ -57,10 +58,11 @@ DMFOQ_ROW_INLINE void Up4(T* d, const T* s, int32_t n) {
   d[4 * n - 2] = d[4 * n - 1] = s[n - 1];
 }
 
+// Steps k < k0 are already written (by the vector kernel).
 template <typename T>
-DMFOQ_ROW_INLINE void Up6(T* d, const T* s, int32_t n) {
+DMFOQ_ROW_INLINE void Up6(T* d, const T* s, int32_t n, int32_t k0) {
   d[0] = d[1] = d[2] = s[0];
-  for (int32_t k = 0; k + 1 < n; ++k) {
+  for (int32_t k = k0; k + 1 < n; ++k) {
     const typename WideSum<T>::type a = s[k], b = s[k + 1];
     d[6 * k + 3] = Lerp<T>(a, b, 21);
     d[6 * k + 4] = Lerp<T>(a, b, 64);
@@ -108,12 +110,14 @@ DMFOQ_ROW_INLINE void Up9Eighths(T* d, const T* s, int32_t n) {
 DMFOQ_ROW_CLONES void ScaleRowUp2(uint8_t* d, const uint8_t* s, int32_t n) { Up2(d, s, n); }
 DMFOQ_ROW_CLONES void ScaleRowUp3(uint8_t* d, const uint8_t* s, int32_t n) { Up3(d, s, n); }
 DMFOQ_ROW_CLONES void ScaleRowUp4(uint8_t* d, const uint8_t* s, int32_t n) { Up4(d, s, n); }
-DMFOQ_ROW_CLONES void ScaleRowUp6(uint8_t* d, const uint8_t* s, int32_t n) { Up6(d, s, n); }
+DMFOQ_ROW_CLONES void ScaleRowUp6(uint8_t* d, const uint8_t* s, int32_t n) {
+  Up6(d, s, n, ScaleUp6BlocksU8(d, s, n));
+}
 DMFOQ_ROW_CLONES void ScaleRowUp3Halves(uint8_t* d, const uint8_t* s, int32_t n) { Up3Halves(d, s, n); }
 DMFOQ_ROW_CLONES void ScaleRowUp2(uint16_t* d, const uint16_t* s, int32_t n) { Up2(d, s, n); }
 DMFOQ_ROW_CLONES void ScaleRowUp3(uint16_t* d, const uint16_t* s, int32_t n) { Up3(d, s, n); }
 DMFOQ_ROW_CLONES void ScaleRowUp4(uint16_t* d, const uint16_t* s, int32_t n) { Up4(d, s, n); }
-DMFOQ_ROW_CLONES void ScaleRowUp6(uint16_t* d, const uint16_t* s, int32_t n) { Up6(d, s, n); }
+DMFOQ_ROW_CLONES void ScaleRowUp6(uint16_t* d, const uint16_t* s, int32_t n) { Up6(d, s, n, 0); }
 DMFOQ_ROW_CLONES void ScaleRowUp3Halves(uint16_t* d, const uint16_t* s, int32_t n) { Up3Halves(d, s, n); }
 DMFOQ_ROW_CLONES void ScaleRowUp9Eighths(uint16_t* d, const uint16_t* s, int32_t n) { Up9Eighths(d, s, n); }
 

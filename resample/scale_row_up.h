@@ -14,6 +14,7 @@
 //   9/8 (n multiple of 8): s0 | per group of 8: left s[8p + q], q = 0..7, 7 and
 //        right weights 213, 184, 156, 128, 99, 71, 42, 14, 241; the last group
 //        stops two short | s[n-1]
+// The u8 x6 row takes the vector kernel of up6_blocks.h for its leading steps.
 // a = s[k], b = s[k + 1]; a right sample past the end is never read. For u8
 // samples the sums fit 16-bit lanes (weights add up to 256), for u16 32-bit.
 #ifndef DMFOQ_RESAMPLE_SCALE_ROW_UP_H_

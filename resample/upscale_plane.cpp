@@ -7,6 +7,7 @@
 #include "resample/plane_drivers.h"
 #include "resample/resample.h"
 #include "resample/scale_row_up.h"
+#include "resample/up6_blocks.h"
 
 namespace dmfoq {
 namespace {
@@ -42,12 +43,13 @@ bool UpscaleFast(T* dst, const T* src, int32_t sw, int32_t sh, int32_t dw, int32
 void UpscalePlaneU8(uint8_t* dst, const uint8_t* src, int32_t srcW, int32_t srcH, int32_t dstW,
                     int32_t dstH) {
   if (!ValidSizes(srcW, srcH, dstW, dstH)) return;
-  if (IsFactor(dstW, srcW, 6) && IsFactor(dstH, srcH, 6)) {
-    // Six outputs per source step do not map onto plain vector stores; the
-    // shuffle-gather pass computes the same row where the CPU has it.
+  if (IsFactor(dstW, srcW, 6) && IsFactor(dstH, srcH, 6) && !HaveScaleUp6Blocks()) {
+    // Six outputs per source step do not map onto plain vector stores; with
+    // no by-6 kernel the table-driven shuffle-gather pass computes the same
+    // row where the CPU has SSSE3.
     ResizeParams p;
     InitResizeParams(&p, srcW, srcH, dstW, dstH);
-    const HorizontalPass hp(p.x, srcW, dstW);
+    const HorizontalPass hp(p.x, srcW, dstW, 1);
     if (hp.Vectorised()) {
       UpscaleWithRow(dst, src, srcW, srcH, dstW, dstH,
                      [&hp](uint8_t* o, const uint8_t* r, int32_t) { hp.Run(o, r); });

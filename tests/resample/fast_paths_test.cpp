@@ -106,6 +106,8 @@ TEST(FastPaths, RealSizePairs) {
       {Entry::kUp, true, true, 480, 360, 1440, 1080},     // x3
       {Entry::kUp, true, false, 640, 360, 1280, 720},     // x2
       {Entry::kUp, true, true, 1280, 720, 1920, 1080},    // 3/2
+      {Entry::kUp, true, true, 320, 180, 1920, 1080},     // x6
+      {Entry::kUp, true, true, 480, 270, 1920, 1080},     // x4
       {Entry::kUp, false, true, 1280, 960, 1440, 1080},   // 9/8
       {Entry::kUp, true, false, 1280, 720, 1920, 1081},   // generic
       {Entry::kDown, true, true, 1920, 1080, 640, 360},   // by 3
@@ -113,6 +115,8 @@ TEST(FastPaths, RealSizePairs) {
       {Entry::kDown, true, false, 1600, 1200, 1280, 960}, // 5 to 4
       {Entry::kDown, true, false, 4000, 3000, 2000, 1500},// by 2
       {Entry::kDown, false, true, 1280, 720, 640, 360},   // by 2
+      {Entry::kDown, true, true, 1920, 1080, 480, 270},   // by 4
+      {Entry::kDown, true, false, 1920, 1080, 320, 180},  // by 6
   };
   for (const auto& c : cases) {
     if (c.u8) ExpectSameAsGeneric<uint8_t>(c.e, c.sw, c.sh, c.dw, c.dh, c.sw + c.dh);

@@ -1,4 +1,5 @@
 // The generic resamplers against the closed-form reference, with strides.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -73,6 +74,36 @@ TEST(ResamplePlane, EveryAxisPairUpTo24) {
       ASSERT_EQ(RunStrided(row, a, 3, b, 2, 1, 2, a), ReferenceResize(row, a, 3, b, 2));
       ASSERT_EQ(RunStrided(row, 3, a, 2, b, 3, 0, b), ReferenceResize(row, 3, a, 2, b));
     }
+}
+
+// The vector loops of the horizontal pass (u8 windows of 16 and 32 samples,
+// u16 windows of 8) take blocks of eight outputs and leave the rest to the
+// plain loop: rows of 8 .. 96 samples to every length from a fifth to twice
+// theirs, with padded strides, the vertical axis growing.
+TEST(ResamplePlane, HorizontalVectorBlocksAgainstClosedForms) {
+  for (int a = 8; a <= 96; a += (a < 40 ? 1 : 5))
+    for (int b = std::max(1, a / 5); b <= 2 * a; b += 1 + b / 16) {
+      SCOPED_TRACE(::testing::Message() << a << " -> " << b);
+      const auto row8 = RandomPlane<uint8_t>(static_cast<size_t>(a) * 2, a * 1000 + b, 255);
+      ASSERT_EQ(RunStrided(row8, a, 2, b, 3, 3, 1, b), ReferenceResize(row8, a, 2, b, 3));
+      const auto row16 = RandomPlane<uint16_t>(static_cast<size_t>(a) * 2, a * 1000 + b, 65535);
+      ASSERT_EQ(RunStrided(row16, a, 2, b, 3, 1, 2, b), ReferenceResize(row16, a, 2, b, 3));
+    }
+}
+
+// The real widths of the generic pairs (4000 -> 1440, 2000 <-> 1440 across),
+// with heights of a tenth that keep the vertical ratios and their stepping.
+TEST(ResamplePlane, GenericRealWidthsAgainstClosedForms) {
+  struct Case { int sw, sh, dw, dh; } cases[] = {
+      {4000, 300, 1440, 108}, {2000, 150, 1440, 108}, {1440, 108, 2000, 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh);
+    const size_t n = static_cast<size_t>(c.sw) * c.sh;
+    const auto src8 = RandomPlane<uint8_t>(n, c.sw + 1, 255);
+    ASSERT_EQ(RunStrided(src8, c.sw, c.sh, c.dw, c.dh, 0, 0, 1), ReferenceResize(src8, c.sw, c.sh, c.dw, c.dh));
+    const auto src16 = RandomPlane<uint16_t>(n, c.sw + 2, 65535);
+    ASSERT_EQ(RunStrided(src16, c.sw, c.sh, c.dw, c.dh, 0, 0, 2), ReferenceResize(src16, c.sw, c.sh, c.dw, c.dh));
+  }
 }
 
 TEST(ResamplePlane, LargePrimeRatios) {
