@@ -73,6 +73,24 @@ PyramidInputs MakePyramidInputs(const uint8_t* smallY, const uint8_t* smallCb,
   return in;
 }
 
+PyramidInputs PreparePyramidInputs(const uint8_t* smallY, const uint8_t* smallCb,
+                                   const uint8_t* smallCr, uint16_t workW, uint16_t workH,
+                                   uint16_t smallW, uint16_t smallH,
+                                   const uint16_t* smallDistance, uint16_t highlightWeight,
+                                   const uint8_t* highlightMask, uint8_t pattern,
+                                   std::vector<uint16_t>* yLin0) {
+  if (gSession.SceneClass == kSceneDark) {
+    (pattern != 0 ? SpreadHighlightsPattern : SpreadHighlightsDisc)(
+        highlightMask, workW, workH, smallW, smallH, smallDistance);
+  }
+  PyramidInputs in = MakePyramidInputs(smallY, smallCb, smallCr, workW, workH, smallW, smallH,
+                                       smallDistance, highlightWeight, highlightMask, pattern);
+  yLin0->assign(in.PlaneSize(), 0);
+  GammaExpandPlane(smallY, yLin0->data(), in.PlaneSize());
+  in.yLin0 = yLin0->data();
+  return in;
+}
+
 LevelScratch AllocateLevelScratch(size_t planeSize, ScratchLayout layout) {
   LevelScratch s;
   const size_t n = planeSize;
@@ -200,16 +218,11 @@ void RenderLevelPyramid(const uint8_t* smallY, const uint8_t* smallCb, const uin
                         uint16_t workW, uint16_t workH, uint16_t smallW, uint16_t smallH,
                         const uint16_t* smallDistance, uint16_t highlightWeight,
                         const uint8_t* highlightMask, uint8_t pattern) {
-  if (gSession.SceneClass == kSceneDark) {
-    (pattern != 0 ? SpreadHighlightsPattern : SpreadHighlightsDisc)(
-        highlightMask, workW, workH, smallW, smallH, smallDistance);
-  }
-  PyramidInputs in = MakePyramidInputs(smallY, smallCb, smallCr, workW, workH, smallW, smallH,
-                                       smallDistance, highlightWeight, highlightMask, pattern);
+  std::vector<uint16_t> yLin0;
+  const PyramidInputs in =
+      PreparePyramidInputs(smallY, smallCb, smallCr, workW, workH, smallW, smallH, smallDistance,
+                           highlightWeight, highlightMask, pattern, &yLin0);
   const size_t n = in.PlaneSize();
-  std::vector<uint16_t> yLin0(n);
-  GammaExpandPlane(smallY, yLin0.data(), n);
-  in.yLin0 = yLin0.data();
 
   // Scratch first, threads after: the group's destructor joins before the
   // scratch goes away, on every path.

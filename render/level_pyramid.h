@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "render/level_storage.h"
 
@@ -52,6 +53,16 @@ PyramidInputs MakePyramidInputs(const uint8_t* smallY, const uint8_t* smallCb,
                                 uint16_t smallW, uint16_t smallH, const uint16_t* smallDistance,
                                 uint16_t highlightWeight, const uint8_t* highlightMask,
                                 uint8_t pattern);
+
+// What both pyramid renderers do before their threads start: in a dark scene
+// the highlights are spread into `highlightMask` first; the analysis luma is
+// expanded into `yLin0`, which the returned inputs point at.
+PyramidInputs PreparePyramidInputs(const uint8_t* smallY, const uint8_t* smallCb,
+                                   const uint8_t* smallCr, uint16_t workW, uint16_t workH,
+                                   uint16_t smallW, uint16_t smallH,
+                                   const uint16_t* smallDistance, uint16_t highlightWeight,
+                                   const uint8_t* highlightMask, uint8_t pattern,
+                                   std::vector<uint16_t>* yLin0);
 
 // Analysis-size planes private to one rendering thread, from one allocation.
 // Planes a thread does not need are null.

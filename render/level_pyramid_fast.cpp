@@ -4,9 +4,6 @@
 // two short-lived nested threads (at most nine threads at once).
 #include <vector>
 
-#include "api/session_state.h"
-#include "render/gamma_tables.h"
-#include "render/highlight_spread.h"
 #include "render/level_kernels.h"
 #include "render/level_pyramid.h"
 #include "render/render_threads.h"
@@ -95,16 +92,11 @@ void RenderLevelPyramidFast(const uint8_t* smallY, const uint8_t* smallCb,
                             uint16_t smallW, uint16_t smallH, const uint16_t* smallDistance,
                             uint16_t highlightWeight, const uint8_t* highlightMask,
                             uint8_t pattern) {
-  if (gSession.SceneClass == kSceneDark) {
-    (pattern != 0 ? SpreadHighlightsPattern : SpreadHighlightsDisc)(
-        highlightMask, workW, workH, smallW, smallH, smallDistance);
-  }
-  PyramidInputs in = MakePyramidInputs(smallY, smallCb, smallCr, workW, workH, smallW, smallH,
-                                       smallDistance, highlightWeight, highlightMask, pattern);
+  std::vector<uint16_t> yLin0;
+  const PyramidInputs in =
+      PreparePyramidInputs(smallY, smallCb, smallCr, workW, workH, smallW, smallH, smallDistance,
+                           highlightWeight, highlightMask, pattern, &yLin0);
   const size_t n = in.PlaneSize();
-  std::vector<uint16_t> yLin0(n);
-  GammaExpandPlane(smallY, yLin0.data(), n);
-  in.yLin0 = yLin0.data();
 
   LevelScratch plainScratch = AllocateLevelScratch(n, {false, 3, false});
   LevelScratch extendedScratch = AllocateLevelScratch(n, {true, 3, false});

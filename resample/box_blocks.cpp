@@ -1,6 +1,8 @@
 // x86 kernels of the fused reductions by 2 and by 4 (formulas in the header).
 #include "resample/box_blocks.h"
 
+#include "resample/cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define DMFOQ_BOX_BLOCKS_X86 1
@@ -10,16 +12,6 @@ namespace dmfoq {
 
 #if DMFOQ_BOX_BLOCKS_X86
 namespace {
-
-bool HaveSsse3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
-
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
 
 __attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -135,8 +127,8 @@ __attribute__((target("ssse3"))) int32_t By2Ssse3(uint8_t* dst, const uint8_t* s
 
 int32_t ReduceBy2BlocksU8(uint8_t* dst, const uint8_t* src, ptrdiff_t stride, int32_t dstN) {
 #if DMFOQ_BOX_BLOCKS_X86
-  if (dstN < 16 || !HaveSsse3()) return 0;
-  const int32_t done = HaveAvx2() ? By2Avx2(dst, src, stride, dstN) : 0;
+  if (dstN < 16 || !CpuHasSsse3()) return 0;
+  const int32_t done = CpuHasAvx2() ? By2Avx2(dst, src, stride, dstN) : 0;
   return By2Ssse3(dst, src, stride, done, dstN);
 #else
   (void)dst, (void)src, (void)stride, (void)dstN;
@@ -146,8 +138,8 @@ int32_t ReduceBy2BlocksU8(uint8_t* dst, const uint8_t* src, ptrdiff_t stride, in
 
 int32_t ReduceBy4BlocksU8(uint8_t* dst, const uint8_t* src, ptrdiff_t stride, int32_t dstN) {
 #if DMFOQ_BOX_BLOCKS_X86
-  if (dstN < 16 || !HaveSsse3()) return 0;
-  const int32_t done = HaveAvx2() ? By4Avx2(dst, src, stride, dstN) : 0;
+  if (dstN < 16 || !CpuHasSsse3()) return 0;
+  const int32_t done = CpuHasAvx2() ? By4Avx2(dst, src, stride, dstN) : 0;
   return By4Ssse3(dst, src, stride, done, dstN);
 #else
   (void)dst, (void)src, (void)stride, (void)dstN;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "resample/cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define DMFOQ_TAP_BLOCKS_X86 1
@@ -12,16 +14,6 @@ namespace dmfoq {
 
 #if DMFOQ_TAP_BLOCKS_X86
 namespace {
-
-bool HaveSsse3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
-
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
 
 // Two blocks at a time, one per 128-bit lane (the byte shuffle works within
 // lanes); the odd block left over goes to the SSSE3 loop.
@@ -99,11 +91,6 @@ __attribute__((target("ssse3"))) void ApplyWideSsse3(uint8_t* dst, const uint8_t
   }
 }
 
-bool HaveSse41() {
-  static const bool have = __builtin_cpu_supports("sse4.1");
-  return have;
-}
-
 __attribute__((target("sse4.1"))) void ApplyU16Sse41(uint16_t* dst, const uint16_t* src,
                                                      const TapBlocksU16& b) {
   const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
@@ -132,7 +119,7 @@ bool BuildTapBlocksU16(const int32_t* index, const uint16_t* weight, int32_t tap
                        int32_t srcN, TapBlocksU16* b) {
   b->blocks = 0;
 #if DMFOQ_TAP_BLOCKS_X86
-  if (!HaveSse41() || taps < 1 || srcN < 8) return false;
+  if (!CpuHasSse41() || taps < 1 || srcN < 8) return false;
   b->pairs = (taps + 1) / 2;
   const int32_t maxBlocks = dstN / 8;
   b->base.assign(maxBlocks, 0);
@@ -224,7 +211,7 @@ bool BuildTapBlocks(const int32_t* index, const uint16_t* weight, int32_t taps, 
                     int32_t srcN, TapBlocks* b) {
   b->blocks = 0;
 #if DMFOQ_TAP_BLOCKS_X86
-  if (!HaveSsse3() || taps < 1 || srcN < 16) return false;
+  if (!CpuHasSsse3() || taps < 1 || srcN < 16) return false;
   BuildBlocks(index, weight, taps, dstN, srcN, 16, b);
   if (b->blocks < dstN / 8 && srcN >= 32) {
     TapBlocks wide;
@@ -245,7 +232,7 @@ void ApplyTapBlocksU8(uint8_t* dst, const uint8_t* src, const TapBlocks& b) {
     ApplyWideSsse3(dst, src, b);
     return;
   }
-  const int32_t done = HaveAvx2() ? ApplyAvx2(dst, src, b) : 0;
+  const int32_t done = CpuHasAvx2() ? ApplyAvx2(dst, src, b) : 0;
   ApplySsse3(dst, src, b, done);
 #else
   (void)dst, (void)src, (void)b;

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "resample/cpu_features.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define DMFOQ_UP6_BLOCKS_X86 1
@@ -81,8 +83,7 @@ __attribute__((target("avx2"))) int32_t Up6Avx2(uint8_t* dst, const uint8_t* src
 
 bool HaveScaleUp6Blocks() {
 #if DMFOQ_UP6_BLOCKS_X86
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
+  return CpuHasAvx2();
 #else
   return false;
 #endif
