@@ -231,10 +231,13 @@ void PrefixChromaRow(const uint8_t* __restrict c, const uint16_t* __restrict gai
     for (int32_t x = 0; x < n; ++x) cur[x] = prev[x] + c[x];
     return;
   }
-  // The sample is chosen in 16 bits and widened once.
+  // The sample is chosen in 16 bits and widened once. The product is formed
+  // unsigned: u16 x u16 promoted to int can overflow it, and only its low 16
+  // bits are kept.
   for (int32_t x = 0; x < n; ++x) {
     const uint16_t plain = c[x];
-    const uint16_t g = static_cast<uint16_t>(gain[x] * static_cast<uint16_t>(plain - 128u) + 128u);
+    const uint16_t g = static_cast<uint16_t>(
+        static_cast<uint32_t>(gain[x]) * static_cast<uint16_t>(plain - 128u) + 128u);
     const int16_t sample = static_cast<int16_t>(mask[x] != 0 ? g : plain);
     cur[x] = prev[x] + static_cast<uint32_t>(static_cast<int32_t>(sample));
   }

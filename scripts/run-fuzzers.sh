@@ -12,7 +12,9 @@ for exe in "$build"/fuzz/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
   echo "fuzz $name for ${seconds}s"
+  mkdir -p "$build/fuzz-artifacts"
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$work" 2>&1 | tail -n 12
+    "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-artifacts/$name-" "$work" 2>&1 | tail -n 12
   rm -rf "$work"
 done

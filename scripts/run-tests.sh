@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: an optimised build, a build under AddressSanitizer
-# and UndefinedBehaviorSanitizer, a ThreadSanitizer build (clang with LLVM's
+# and UndefinedBehaviorSanitizer, a clang UndefinedBehaviorSanitizer build, a
+# valgrind leak check of the whole road, a ThreadSanitizer build (clang with LLVM's
 # OpenMP, whose runtime carries its own TSan support), and bounded fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,15 @@ ninja -C "$out/asan"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$out/asan" -j"$jobs" --output-on-failure
+
+echo "== UndefinedBehaviorSanitizer (clang) =="
+# clang keeps some overflows that gcc folds away before instrumenting (u16 x
+# u16 products promoted to int), so the tests run under both compilers.
+CC=clang CXX=clang++ cmake -S . -B "$out/ubsan-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDMFOQ_SANITIZE=undefined -DDMFOQ_TOOLS=OFF >/dev/null
+ninja -C "$out/ubsan-clang"
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$out/ubsan-clang" -j"$jobs" --output-on-failure
 
 echo "== leak check of the whole road (valgrind memcheck) =="
 # Init, preprocessing, generation and Close on a small built-in scene, four
