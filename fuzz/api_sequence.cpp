@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/synthetic_capture.h"
 #include "dmFoq.h"
 
 namespace {
@@ -33,23 +34,6 @@ class Reader {
   size_t size_;
   size_t pos_ = 0;
 };
-
-std::vector<uint8_t> PlainRecordV1(float baseline, float focal, float pitch, uint16_t width) {
-  std::vector<uint8_t> r(464, 0);
-  auto put = [&](size_t offset, float v) { std::memcpy(&r[offset], &v, 4); };
-  const float a[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-  const float b[12] = {1, 0, 0, -baseline, 0, 1, 0, 0, 0, 0, 1, 0};
-  for (int i = 0; i < 12; ++i) {
-    put(36 + 4 * i, a[i]);
-    put(268 + 4 * i, b[i]);
-  }
-  r[320] = static_cast<uint8_t>(width);
-  r[321] = static_cast<uint8_t>(width >> 8);
-  put(324, pitch);
-  put(336, focal);
-  put(340, 400.0f);
-  return r;
-}
 
 constexpr uint32_t kRecognisedSizes[] = {464, 466, 496, 1403, 2801, 1499, 2993,
                                          512, 514, 544, 1547, 1643};
@@ -78,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t kind = in.U8() % 3;
         std::vector<uint8_t> calib;
         if (kind == 0) {
-          calib = PlainRecordV1(static_cast<float>(1 + in.U8() % 40), 3.5f, 0.00112f, 4208);
+          calib = testcapture::PlainRecordV1(static_cast<float>(1 + in.U8() % 40));
         } else if (kind == 1) {
           calib.resize(kRecognisedSizes[in.U8() % 12]);
           in.Bytes(calib.data(), calib.size());
