@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build, a build under AddressSanitizer
+# Builds and runs every test: an optimised build (also on emulated older x86
+# CPUs), a build under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a clang UndefinedBehaviorSanitizer build, a
 # valgrind leak check of the whole road, a ThreadSanitizer build (clang with LLVM's
 # OpenMP, whose runtime carries its own TSan support), and bounded fuzz runs.
@@ -14,6 +15,22 @@ echo "== optimised build =="
 cmake -S . -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$out/release"
 ctest --test-dir "$out/release" -j"$jobs" --output-on-failure
+
+if [ "$(uname -m)" = x86_64 ]; then
+  echo "== the x86 kernels' fallbacks on older CPUs (qemu user mode) =="
+  # This machine has AVX2, so the SSSE3-only and plain routes run only on an
+  # emulated CPU: qemu64 (no SSSE3) and Westmere (SSSE3, SSE4.1, no AVX).
+  for cpu in qemu64 Westmere; do
+    for area in resample render prep compose api; do
+      log=$(mktemp)
+      if ! qemu-x86_64 -cpu "$cpu" "$out/release/tests/test_$area" >"$log" 2>&1; then
+        tail -n 40 "$log"; echo "test_$area failed on $cpu"; exit 1
+      fi
+      rm -f "$log"
+    done
+    echo "$cpu: passed"
+  done
+fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 cmake -S . -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
