@@ -8,6 +8,7 @@
 
 #include "api/capture_parameters.h"
 #include "api/session_state.h"
+#include "common/level_tables_fixture.h"
 #include "render/level_kernels.h"
 #include "render/level_storage.h"
 
@@ -18,24 +19,11 @@ int16_t Entry(int level, int32_t v) {
   return static_cast<int16_t>(DivisionTables[level - 1][v + kDivisionTableBias]);
 }
 
-class DivisionTablesTest : public ::testing::Test {
+class DivisionTablesTest : public LevelTablesTest {
  protected:
-  void SetUp() override {
-    savedStep_ = gSession.LevelStep;
-    savedPattern_ = gSession.pattern;
-    gSession.LevelStep = 2;
-    ReleaseLevelResources();
-  }
-  void TearDown() override {
-    ReleaseLevelResources();
-    gSession.LevelStep = savedStep_;
-    gSession.pattern = savedPattern_;
-  }
   void Poison() {
     for (auto& table : DivisionTables) std::fill(table, table + kDivisionTableSize, 0x5a5a);
   }
-  uint8_t savedStep_ = 0;
-  PatternSelection savedPattern_;
 };
 
 TEST_F(DivisionTablesTest, TruncatesTowardZero) {

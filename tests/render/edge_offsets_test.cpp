@@ -9,6 +9,7 @@
 
 #include "api/capture_parameters.h"
 #include "api/session_state.h"
+#include "common/level_tables_fixture.h"
 #include "render/division_tables.h"
 #include "render/level_kernels.h"
 #include "render/level_storage.h"
@@ -22,21 +23,8 @@ std::vector<std::vector<int>> Entries(const EdgeOffset* list, uint32_t count) {
   return out;
 }
 
-class EdgeOffsetsTest : public ::testing::Test {
+class EdgeOffsetsTest : public LevelTablesTest {
  protected:
-  void SetUp() override {
-    savedStep_ = gSession.LevelStep;
-    savedPattern_ = gSession.pattern;
-    gSession.LevelStep = 2;
-    ReleaseLevelResources();
-  }
-  void TearDown() override {
-    ReleaseLevelResources();
-    gSession.LevelStep = savedStep_;
-    gSession.pattern = savedPattern_;
-  }
-  uint8_t savedStep_ = 0;
-  PatternSelection savedPattern_;
 };
 
 TEST_F(EdgeOffsetsTest, RadiusTwo) {

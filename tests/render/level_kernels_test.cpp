@@ -9,6 +9,7 @@
 
 #include "api/capture_parameters.h"
 #include "api/session_state.h"
+#include "common/level_tables_fixture.h"
 #include "render/division_tables.h"
 #include "render/level_storage.h"
 #include "render/pattern_masks.h"
@@ -17,21 +18,7 @@
 namespace dmfoq {
 namespace {
 
-class LevelKernelsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = gSession.LevelStep;
-    savedPattern_ = gSession.pattern;
-    ReleaseLevelResources();
-  }
-  void TearDown() override {
-    ReleaseLevelResources();
-    gSession.LevelStep = saved_;
-    gSession.pattern = savedPattern_;
-  }
-  uint8_t saved_ = 0;
-  PatternSelection savedPattern_;
-};
+class LevelKernelsTest : public LevelTablesTest {};
 
 std::vector<uint32_t> Radii() { return {LevelRadius, LevelRadius + LevelCount - 1}; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/session_state.h"
+#include "common/level_tables_fixture.h"
 #include "render/highlight_analysis.h"
 #include "render/division_tables.h"
 #include "render/level_kernels.h"
@@ -34,19 +35,7 @@ bool AllSlotsNull() {
   return true;
 }
 
-class LevelStorageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    savedStep_ = gSession.LevelStep;
-    gSession.LevelStep = 2;
-    ReleaseLevelResources();
-  }
-  void TearDown() override {
-    ReleaseLevelResources();
-    gSession.LevelStep = savedStep_;
-  }
-  uint8_t savedStep_ = 0;
-};
+class LevelStorageTest : public LevelTablesTest {};
 
 TEST_F(LevelStorageTest, BlocksPerLevelCount) {
   struct Case {

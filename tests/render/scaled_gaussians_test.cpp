@@ -7,25 +7,19 @@
 #include <vector>
 
 #include "api/session_state.h"
+#include "common/level_tables_fixture.h"
 #include "render/level_kernels.h"
 #include "render/level_storage.h"
 
 namespace dmfoq {
 namespace {
 
-class ScaledGaussiansTest : public ::testing::Test {
+class ScaledGaussiansTest : public LevelTablesTest {
  protected:
   void SetUp() override {
-    savedStep_ = gSession.LevelStep;
-    gSession.LevelStep = 2;
-    ReleaseLevelResources();
+    LevelTablesTest::SetUp();
     BuildDiscKernels(8);
   }
-  void TearDown() override {
-    ReleaseLevelResources();
-    gSession.LevelStep = savedStep_;
-  }
-  uint8_t savedStep_ = 0;
 };
 
 std::vector<uint32_t> ScaledRadii() {
