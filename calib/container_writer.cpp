@@ -47,6 +47,16 @@ const SizeMapping* MappingOfWrapped(uint32_t size) {
   return nullptr;
 }
 
+// The sizes of plain containers as the reader takes them (a bare record, or
+// a table with its 5-byte head). Headless tables (1398, 2796, 1542) are only
+// writer input, not containers, so they are not reported as "plain given".
+bool IsPlainContainerSize(uint32_t size) {
+  for (const SizeMapping& m : kMappings) {
+    if (size == (m.plainHead ? m.plainHead : m.plain)) return true;
+  }
+  return false;
+}
+
 inline uint32_t RecordSize(uint32_t version) { return version == 1 ? 464 : 512; }
 
 uint32_t WrapRecord(uint32_t version, uint8_t* out, const uint8_t* record,
@@ -151,7 +161,7 @@ uint32_t GetUnwrappedSize(uint32_t* out, uint32_t wrappedSize, uint32_t dumpLen)
     *out = 1542;
     return 0;
   }
-  return MappingOfPlain(wrappedSize) ? kPlainGiven : kSizeNotRecognised;
+  return IsPlainContainerSize(wrappedSize) ? kPlainGiven : kSizeNotRecognised;
 }
 
 uint32_t AssembleContainerEntries(uint8_t* out, const uint8_t* recordA, uint32_t lenA,

@@ -48,6 +48,8 @@ uint32_t WrapCalibrationData(uint8_t* out, uint32_t* outSize, const uint8_t* dat
 
 uint32_t GetWrappedSize(uint32_t* out, uint32_t plainSize);
 // A dumpLen of 4096 or 8192 stands for the container inside a dump (1542).
+// A plain container size (464, 1403, 2801, 512, 1547) gives 0x6012, any
+// other size 0x6002.
 uint32_t GetUnwrappedSize(uint32_t* out, uint32_t wrappedSize, uint32_t dumpLen);
 
 // Three-entry container: bytes 0..3 zero, byte 4 headByte, then three

@@ -160,14 +160,39 @@ TEST(ContainerWriter, SizeMappingBothWays) {
   EXPECT_EQ(GetWrappedSize(&v, 0), 0x600Au);
   EXPECT_EQ(GetWrappedSize(&v, 544), 0x6013u);
   EXPECT_EQ(GetWrappedSize(&v, 1000), 0x6002u);
-  EXPECT_EQ(GetUnwrappedSize(&v, 0, 0), 0x600Au);
-  EXPECT_EQ(GetUnwrappedSize(&v, 0, 4096), 0u);
-  EXPECT_EQ(v, 1542u);
-  EXPECT_EQ(GetUnwrappedSize(&v, 0, 8192), 0u);
-  for (uint32_t plain : {464u, 1403u, 2801u, 512u, 1547u}) {
-    EXPECT_EQ(GetUnwrappedSize(&v, plain, 0), 0x6012u) << plain;
+}
+
+// Every size the reverse mapping knows or refuses. Only the plain container
+// sizes (a bare record, or a table with its head) are "plain given"; the
+// headless tables 1398, 2796 and 1542 are writer input, not containers, and
+// fall under "not recognised" like any other size.
+TEST(ContainerWriter, UnwrappedSizeOfEverySize) {
+  constexpr uint32_t kUntouched = 0xDEADBEEF;
+  struct Case {
+    uint32_t size, dumpLen, status, out;
+  };
+  const Case cases[] = {
+      {496, 0, 0, 464},       {1499, 0, 0, 1398},     {2993, 0, 0, 2796},
+      {544, 0, 0, 512},       {1643, 0, 0, 1542},
+      // a container inside a dump, whatever size is given
+      {0, 4096, 0, 1542},     {0, 8192, 0, 1542},     {1547, 4096, 0, 1542},
+      {1000, 8192, 0, 1542},
+      {0, 0, 0x600A, kUntouched},
+      {464, 0, 0x6012, kUntouched},   {1403, 0, 0x6012, kUntouched},
+      {2801, 0, 0x6012, kUntouched},  {512, 0, 0x6012, kUntouched},
+      {1547, 0, 0x6012, kUntouched},
+      {1398, 0, 0x6002, kUntouched},  {2796, 0, 0x6002, kUntouched},
+      {1542, 0, 0x6002, kUntouched},  {466, 0, 0x6002, kUntouched},
+      {514, 0, 0x6002, kUntouched},   {465, 0, 0x6002, kUntouched},
+      {1, 0, 0x6002, kUntouched},     {1000, 2048, 0x6002, kUntouched},
+      {0, 1024, 0x6002, kUntouched},  {0xFFFFFFFF, 0, 0x6002, kUntouched},
+      {1542, 4095, 0x6002, kUntouched},
+  };
+  for (const Case& c : cases) {
+    uint32_t v = kUntouched;
+    EXPECT_EQ(GetUnwrappedSize(&v, c.size, c.dumpLen), c.status) << c.size << " " << c.dumpLen;
+    EXPECT_EQ(v, c.out) << c.size << " " << c.dumpLen;
   }
-  EXPECT_EQ(GetUnwrappedSize(&v, 1000, 2048), 0x6002u);
 }
 
 TEST(ContainerWriter, AssembleThreeEntries) {
