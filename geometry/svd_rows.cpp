@@ -7,7 +7,7 @@
 //      |e[k]| <= tiny + eps (|s[k]| + |s[k+1]|), eps = 2^-52, tiny = 2^-966;
 //      the same test with the neighbouring e values deflates a zero s[k].
 //   4. At convergence a value is made non-negative (a negative one negated
-//      with its column of V) and bubbled into decreasing order, swapping the
+//      with its column of V; a zero keeps its column) and bubbled into decreasing order, swapping the
 //      columns of U and V.
 // The sweeps for one value are bounded (kMaxPassesPerValue): finite input
 // converges in a handful of sweeps, but NaN or infinity never meets the
@@ -264,9 +264,13 @@ void DecomposeSvdRows(double** A, int32_t m, int32_t n, double** U, double* sOut
         e[p - 2] = f;
       } break;
       case 4: {
-        if (s[k] <= 0.0) {
-          s[k] = (s[k] < 0.0 ? -s[k] : 0.0);
+        // Only a negative value takes V's column with it; a zero (also -0
+        // from the reduction) is stored as +0 and its column kept as built.
+        if (s[k] < 0.0) {
+          s[k] = -s[k];
           for (int32_t i = 0; i < n; ++i) V[i][k] = -V[i][k];
+        } else if (s[k] == 0.0) {
+          s[k] = 0.0;
         }
         while (k < pp) {
           if (s[k] >= s[k + 1]) break;

@@ -82,6 +82,47 @@ TEST(DecomposeSvdFlat, KnownValuesAndSigns) {
   EXPECT_EQ(s[1], 0.0);
 }
 
+// Sign convention, pinned on matrices whose decomposition is exact: the
+// reduction leaves every column of U and V a signed unit vector (or, for
+// the 1 x 3 case, one exact rotation by (3/5, -4/5)). A value that converges
+// negative is made positive together with its column of V; a value that
+// converges to zero keeps its column as built and is stored as +0.
+TEST(DecomposeSvdFlat, SignConventionForZeroAndNegativeValues) {
+  constexpr double c = 3.0 / 5.0, d = 4.0 / 5.0;
+  struct Case {
+    const char* name;
+    int m, n;
+    std::vector<double> a, u, s, v;  // u: m x min(m, n); v: n x n
+  };
+  const Case cases[] = {
+      {"[[1,0],[0,0]]", 2, 2, {1, 0, 0, 0}, {-1, 0, 0, 1}, {1, 0}, {-1, 0, 0, 1}},
+      {"zero 2x2", 2, 2, {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 0}, {1, 0, 0, 1}},
+      {"diag(-2, 0)", 2, 2, {-2, 0, 0, 0}, {-1, 0, 0, 1}, {2, 0}, {1, 0, 0, 1}},
+      // Both values converge negative, then the sort swaps the columns.
+      {"diag(3, -4)", 2, 2, {3, 0, 0, -4}, {0, -1, 1, 0}, {4, 3}, {0, -1, -1, 0}},
+      {"diag(1, -1, 0)", 3, 3, {1, 0, 0, 0, -1, 0, 0, 0, 0}, {-1, 0, 0, 0, -1, 0, 0, 0, 1},
+       {1, 1, 0}, {-1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"tall, zero first column", 3, 2, {0, 0, 0, 5, 0, 0}, {0, 1, -1, 0, 0, 0}, {5, 0},
+       {0, 1, -1, 0}},
+      {"wide, one value", 2, 3, {-2, 0, 0, 0, 0, 0}, {-1, 0, 0, 1}, {2, 0},
+       {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {"zero 1x3", 1, 3, {0, 0, 0}, {1}, {0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+      // A zero value beside a rotation of the superdiagonal away.
+      {"1x3 (3, 0, -4)", 1, 3, {3, 0, -4}, {1}, {5}, {c, d, 0, 0, 0, 1, -d, c, 0}},
+      {"1x1 negative", 1, 1, {-3}, {1}, {3}, {-1}},
+      {"1x1 zero", 1, 1, {0}, {1}, {0}, {1}},
+  };
+  for (const Case& t : cases) {
+    const size_t k = t.s.size();
+    std::vector<double> U(t.m * k, 99.0), s(k, 99.0), V(t.n * t.n, 99.0);
+    DecomposeSvdFlat(t.a.data(), t.m, t.n, U.data(), s.data(), V.data());
+    EXPECT_EQ(s, t.s) << t.name;
+    EXPECT_EQ(U, t.u) << t.name;
+    EXPECT_EQ(V, t.v) << t.name;
+    for (double value : s) EXPECT_FALSE(std::signbit(value)) << t.name;
+  }
+}
+
 TEST(DecomposeSvdRows, WorksOnCallerRowArrays) {
   // Rows kept in separate allocations, as a caller of the row form may do.
   std::vector<std::vector<double>> a = {{4, 0}, {3, -5}}, u(2, std::vector<double>(2, 9.0)),
