@@ -25,7 +25,8 @@ class JoiningThread {
         }) {}
   JoiningThread(const JoiningThread&) = delete;
   JoiningThread& operator=(const JoiningThread&) = delete;
-  // Joins; a worker's exception is dropped here (Join() reports it).
+  // Joins without reporting: a worker's exception is dropped here, so every
+  // normal path calls Join(); the destructor only covers unwinding.
   ~JoiningThread() {
     if (thread_.joinable()) thread_.join();
   }

@@ -36,14 +36,21 @@ void ResizeImage444DownscaleCbTask(const Image444ResizeJob& job) { DownscalePlan
 void ResizeImage444Threaded(uint8_t* dst, const uint8_t* src, int32_t dstWidth, int32_t dstHeight,
                             int32_t srcWidth, int32_t srcHeight) {
   const Image444ResizeJob job{dst, src, dstWidth, dstHeight, srcWidth, srcHeight};
+  // The workers are joined explicitly: Join() rethrows a worker's failure
+  // (a plane resize that could not allocate its scratch), which the
+  // destructor alone would drop, leaving that plane unwritten.
   if (dstHeight > srcHeight && dstWidth > srcWidth) {
     JoiningThread y(ResizeImage444UpscaleYTask, std::cref(job));
     JoiningThread cb(ResizeImage444UpscaleCbTask, std::cref(job));
     UpscalePlane(job, 2);
+    y.Join();
+    cb.Join();
   } else {
     JoiningThread y(ResizeImage444DownscaleYTask, std::cref(job));
     JoiningThread cb(ResizeImage444DownscaleCbTask, std::cref(job));
     DownscalePlane(job, 2);
+    y.Join();
+    cb.Join();
   }
 }
 

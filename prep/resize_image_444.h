@@ -20,7 +20,8 @@ void ResizeImage444DownscaleCbTask(const Image444ResizeJob& job);
 
 // Enlarges every plane with UpscalePlaneU8 when the target is larger in both
 // directions; otherwise (equal, smaller or mixed) uses DownscalePlaneU8.
-// dst and src must not overlap.
+// dst and src must not overlap. Both workers are joined before it returns;
+// a worker's failure (std::bad_alloc) is rethrown on the calling thread.
 void ResizeImage444Threaded(uint8_t* dst, const uint8_t* src, int32_t dstWidth, int32_t dstHeight,
                             int32_t srcWidth, int32_t srcHeight);
 
