@@ -111,6 +111,27 @@ TEST(DecomposeSvd, EqualValuesAndZeroMatrix) {
     }
 }
 
+// Sign convention on exact cases: only a negative value negates its V
+// column (a zero value keeps it), and no column pair is left mostly
+// negative.
+TEST(DecomposeSvd, SignConventionForZeroValues) {
+  struct Case {
+    const char* name;
+    std::vector<double> a, u, w, v;  // 2 x 2
+  };
+  const Case cases[] = {
+      {"[[1,0],[0,0]]", {1, 0, 0, 0}, {-1, 0, 0, 1}, {1, 0}, {-1, 0, 0, 1}},
+      {"zero", {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 0}, {1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> a = c.a, w(2), v(4);
+    ASSERT_EQ(DecomposeSvd(a.data(), 2, 2, w.data(), v.data()), 1) << c.name;
+    EXPECT_EQ(a, c.u) << c.name;
+    EXPECT_EQ(w, c.w) << c.name;
+    EXPECT_EQ(v, c.v) << c.name;
+  }
+}
+
 // Non-finite input must end by the pass limit and never read outside the
 // arrays; the sanitizer build checks the latter.
 TEST(DecomposeSvd, NonFiniteInputTerminates) {
