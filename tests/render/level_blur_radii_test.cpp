@@ -81,8 +81,9 @@ TEST_P(LevelBlurRadiiTest, FlatPlaneStaysFlat) {
     SCOPED_TRACE(::testing::Message() << "step " << int(c.step) << " maxBlur " << c.maxBlur
                                       << " radius " << c.radius);
     Build(c);
-    // Large enough for an interior, odd sides.
-    BlurInput in(2 * c.radius + 9, 2 * c.radius + 6);
+    // Large enough for an interior (the pattern blur's starts a whole window
+    // side, 2r + 1, from the border).
+    BlurInput in(4 * c.radius + 7, 4 * c.radius + 4);
     std::fill(in.yLin.begin(), in.yLin.end(), GammaExpandTable[128]);
     std::fill(in.cb.begin(), in.cb.end(), 100);
     std::fill(in.cr.begin(), in.cr.end(), 200);
@@ -98,7 +99,7 @@ TEST_P(LevelBlurRadiiTest, FlatPlaneStaysFlat) {
 TEST_P(LevelBlurRadiiTest, RowSumsEqualTheSlidingForm) {
   const std::vector<RadiusCase> cases = CasesOfLevel(level());
   // Widths around the 32-column blocks and below the window; each radius
-  // takes two of them in turn, and a width just inside its interior.
+  // takes two of them in turn, and a size with an interior for both kernels.
   const int32_t widths[] = {1, 2, 5, 13, 31, 33, 47, 64, 65, 97};
   uint32_t seed = 7000 + 100 * level() + 10 * (kernel() + 1);
   size_t turn = 0;
@@ -108,7 +109,7 @@ TEST_P(LevelBlurRadiiTest, RowSumsEqualTheSlidingForm) {
     const std::pair<int32_t, int32_t> sizes[] = {
         {widths[turn % 10], r + 3 + static_cast<int32_t>(turn % 5)},
         {widths[(turn + 3) % 10], 2 * r + 4},
-        {2 * r + 3, 2 * r + 3 + static_cast<int32_t>(turn % 2)},
+        {4 * r + 3, 4 * r + 3 + static_cast<int32_t>(turn % 2)},
     };
     ++turn;
     for (const auto& [w, h] : sizes) {
