@@ -68,7 +68,7 @@ void SmoothUpscaleThreeWays(const PyramidInputs& in, LevelScratch& s, int32_t le
 // the plain top level (the box worker's in normal mode) is rendered here.
 void RenderPlainLevelsFastTask(const PyramidInputs& in, LevelScratch& s) {
   const int32_t n = LevelCount;
-  for (int32_t level = 1; level <= n / 2 && level <= n - 1; ++level) {
+  for (int32_t level = 1; level <= n / 2; ++level) {
     BlurLevelForFamily(in, s, level, in.yLin0, in.smallCb, in.smallCr);
     SmoothUpscaleThreeWays(in, s, level, SmoothUpscalePlainLevelYTask,
                            SmoothUpscalePlainLevelCbTask, LevelPyramid.plain.cr[level]);
