@@ -67,8 +67,9 @@ void BlurLevelDisc(const uint16_t* yLin, const uint8_t* cb, const uint8_t* cr, u
   shape.interiorX1 = w - m;
   shape.interiorY0 = m;
   shape.interiorY1 = h - m;
-  shape.interiorLumaDivisor = DiscKernelAreas[level - 1];
-  shape.chromaArea = DiscKernelAreas[level - 1];
+  const uint32_t area = DiscKernelPixelCount(level);
+  shape.interiorLumaDivisor = area;
+  shape.chromaArea = area;
   BlurWindowSegments(yLin, cb, cr, outY, outCb, outCr, lumaWeight, chromaGain, mask, w, h,
                      gSession.SceneClass, shape);
 }
@@ -84,7 +85,7 @@ void BlurLevelDiscSliding(const uint16_t* yLin, const uint8_t* cb, const uint8_t
   FillWeightedSamples(work.get(), yLin, cb, cr, lumaWeight, chromaGain, mask, count,
                       gSession.SceneClass);
 
-  const uint32_t area = DiscKernelAreas[level - 1];
+  const uint32_t area = std::max(DiscKernelPixelCount(level), 1u);
   const DiscRun* runs = DiscRunTables[level - 1];
   const uint32_t runCount = runs ? DiscRunCount[level - 1] : 0;
   const uint16_t* table = DivisionTables[level - 1];

@@ -5,9 +5,9 @@
 // The disc comes from the level's edge-offset lists, which the call rebuilds
 // and copies under EdgeListMutex: one (enter, leave) pair per disc row, enter
 // dx = hw(dy), leave dx = -hw(dy) - 1, leave width = 2 hw(dy) + 1.
-// Interior pixels (x >= m, m <= y <= h - m, x <= w - m, m = 2 level + 1, the
-// radius plus one) divide by DiscKernelAreas[level - 1], the others by their
-// in-image pixel count.
+// Interior pixels (x >= m, m <= y <= h - m, x <= w - m, m the radius plus
+// one) divide by the disc's pixel count (21, 69, 137, 225 for radii 2, 4, 6,
+// 8), the others by their in-image pixel count.
 #ifndef DMFOQ_RENDER_BLUR_DISC_H_
 #define DMFOQ_RENDER_BLUR_DISC_H_
 

@@ -17,13 +17,6 @@ bool ValidPatternLevel(int32_t level) {
   return level >= 1 && level <= kDivisionAreaLevels && PatternSpanLists[level - 1] != nullptr;
 }
 
-// Area behind the level's division table: the selected pattern's, or the
-// kernel's own pixel count for a type without an area list.
-uint32_t PatternArea(int32_t level, uint32_t pixelCount) {
-  const uint32_t type = gSession.pattern.patternType;
-  return type < 3 ? PatternKernelAreas[type][level - 1] : std::max(pixelCount, 1u);
-}
-
 }  // namespace
 
 WindowShape PatternWindowShape(int32_t level, int32_t w, int32_t h) {
@@ -47,8 +40,9 @@ WindowShape PatternWindowShape(int32_t level, int32_t w, int32_t h) {
   shape.interiorX1 = w - k;
   shape.interiorY0 = k;
   shape.interiorY1 = h - k;
+  // The level's division table holds the same pixel count.
   shape.interiorLumaDivisor = std::max(pixels, 1u);
-  shape.chromaArea = PatternArea(level, pixels);
+  shape.chromaArea = std::max(pixels, 1u);
   return shape;
 }
 

@@ -5,8 +5,8 @@
 // level's span list, so the window is the kernel turned upside down; a bright
 // point therefore paints the kernel upright, mirrored left to right.
 // Interior pixels (K <= x <= w - K, K <= y <= h - K, K = 2r + 1) take their
-// chroma quotient from the pattern's area; luma always divides by the
-// in-image window count.
+// chroma quotient from the level's division table (the kernel's pixel
+// count); luma always divides by the in-image window count.
 #ifndef DMFOQ_RENDER_BLUR_PATTERN_H_
 #define DMFOQ_RENDER_BLUR_PATTERN_H_
 

@@ -201,7 +201,7 @@ WindowPlan BuildWindowPlan(const std::vector<WindowSegment>& segments, int32_t w
 // registers while every term is added (four AVX or eight SSE registers).
 // 32 rather than 16 was about 4% faster (AMD EPYC Zen 3 VM, level-4 disc,
 // 480 x 360).
-constexpr int32_t kSumBlock = 32;
+constexpr int32_t kSumBlock = kSumTermsBlock;
 
 // The image is blurred one channel at a time over vertical strips of at most
 // this many output columns, so that the prefix rows of one channel (18 rows
@@ -259,11 +259,23 @@ void PairDiffRow(uint32_t* __restrict o, const uint32_t* __restrict a,
   o[n - 1] = 0;
 }
 
-// o[x] = sum of base[plus[t] + x] - sum of base[minus[t] + x], for x < n, n a multiple of
-// kSumBlock (the rows must be readable that far). The block's sums stay in
-// registers across all rows; the wide block keeps the loads of the row
-// pointers few beside the loads of the sums.
+}  // namespace
+
+void SumTermsRowPlain(uint32_t* o, const uint32_t* base, const size_t* plus, size_t nPlus,
+                      const size_t* minus, size_t nMinus, int32_t n) {
+  for (int32_t x = 0; x < n; ++x) {
+    uint32_t s = 0;
+    for (size_t t = 0; t < nPlus; ++t) s += base[plus[t] + x];
+    for (size_t t = 0; t < nMinus; ++t) s -= base[minus[t] + x];
+    o[x] = s;
+  }
+}
+
+// The block's sums stay in registers across all rows; the wide block keeps
+// the loads of the row pointers few beside the loads of the sums.
 #if defined(__GNUC__)
+namespace {
+
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 
 DMFOQ_ROW_INLINE void AddRow8(U32x8* acc, const uint32_t* p) {
@@ -277,6 +289,8 @@ DMFOQ_ROW_INLINE void SubRow8(U32x8* acc, const uint32_t* p) {
   std::memcpy(&v, p, sizeof v);
   *acc -= v;
 }
+
+}  // namespace
 
 DMFOQ_ROW_CLONES
 void SumTermsRow(uint32_t* __restrict o, const uint32_t* __restrict base,
@@ -308,14 +322,11 @@ void SumTermsRow(uint32_t* __restrict o, const uint32_t* __restrict base,
 #else
 void SumTermsRow(uint32_t* o, const uint32_t* base, const size_t* plus, size_t nPlus,
                  const size_t* minus, size_t nMinus, int32_t n) {
-  for (int32_t x = 0; x < n; ++x) {
-    uint32_t s = 0;
-    for (size_t t = 0; t < nPlus; ++t) s += base[plus[t] + x];
-    for (size_t t = 0; t < nMinus; ++t) s -= base[minus[t] + x];
-    o[x] = s;
-  }
+  SumTermsRowPlain(o, base, plus, nPlus, minus, nMinus, n);
 }
 #endif
+
+namespace {
 
 // Quotients by float multiplication. For 0 <= v <= 4081 d and 1 <= d <= 1024
 // the quotient v / d is an integer or at least 1 / d above one, so

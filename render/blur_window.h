@@ -91,6 +91,17 @@ void BlurWindowSegments(const uint16_t* yLin, const uint8_t* cb, const uint8_t* 
                         const uint8_t* mask, int32_t w, int32_t h, uint16_t sceneClass,
                         const WindowShape& shape);
 
+// One output row of window sums: o[x] = sum over t of base[plus[t] + x]
+// minus sum over t of base[minus[t] + x], modulo 2^32, for 0 <= x < n.
+// SumTermsRow takes n a multiple of kSumTermsBlock (every row readable that
+// far) and keeps a block of sums in vector registers; SumTermsRowPlain is
+// the same sum one sample at a time, its reference.
+constexpr int32_t kSumTermsBlock = 32;
+void SumTermsRow(uint32_t* o, const uint32_t* base, const size_t* plus, size_t nPlus,
+                 const size_t* minus, size_t nMinus, int32_t n);
+void SumTermsRowPlain(uint32_t* o, const uint32_t* base, const size_t* plus, size_t nPlus,
+                      const size_t* minus, size_t nMinus, int32_t n);
+
 // Output helpers shared with the sliding-window forms.
 inline uint8_t ClampChroma(int32_t q) {
   return static_cast<uint8_t>(q < 0 ? 0 : (q > 255 ? 255 : q));

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/session_state.h"
 #include "render/edge_offsets.h"
 #include "render/level_kernels.h"
 
@@ -40,19 +39,20 @@ void FillDivisionTable(uint16_t* table, uint32_t area) {
   }
 }
 
+// The area of a level is its own kernel's pixel count, not a fixed list:
+// a maximum blur or step other than the usual gives other radii, whose
+// interior means must still divide by the pixels they sum.
 void BuildDiscDivisionTables() {
   std::memset(&EdgeOffsetLists, 0, sizeof(EdgeOffsetLists));
   for (int32_t level = 1; level <= LevelsWithTables(); ++level) {
-    FillDivisionTable(DivisionTables[level - 1], DiscKernelAreas[level - 1]);
+    FillDivisionTable(DivisionTables[level - 1], DiscKernelPixelCount(level));
     BuildDiscEdgeOffsets(static_cast<uint32_t>(level));
   }
 }
 
 void BuildPatternDivisionTables() {
-  const uint32_t type = gSession.pattern.patternType;
-  if (type >= 3) return;  // no shape, no areas
   for (int32_t level = 1; level <= LevelsWithTables(); ++level) {
-    FillDivisionTable(DivisionTables[level - 1], PatternKernelAreas[type][level - 1]);
+    FillDivisionTable(DivisionTables[level - 1], PatternKernelPixelCount(level));
   }
 }
 

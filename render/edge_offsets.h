@@ -14,10 +14,14 @@
 #include <cstdint>
 #include <mutex>
 
+#include "render/level_kernels.h"
+
 namespace dmfoq {
 
 constexpr int kEdgeOffsetLevels = 4;
 constexpr int kEdgeOffsetCapacity = 64;
+static_assert(kMaxLevelCount - 1 <= kEdgeOffsetLevels, "edge-offset lists for every level");
+static_assert(2 * kMaxLevelRadius + 1 <= kEdgeOffsetCapacity, "one entry per row of every disc");
 
 struct EdgeOffset {
   int8_t dx;

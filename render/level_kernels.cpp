@@ -46,17 +46,22 @@ void FreeSlot(T*& slot) {
   slot = nullptr;
 }
 
-// Level count and radii shared by both builders. maxBlur is limited to the
-// range of the session field (0 .. 255), so no radius exceeds 255 and every
-// per-level buffer stays small; a zero step yields no blurred level.
+// Level count and radii shared by both builders: the only place that bounds
+// them, so every reader of LevelCount (renderers, storage, composition, seam
+// smoothing) sees at most the levels the per-level tables exist for. A zero
+// step yields no blurred level.
 void SetLevelRadii(int32_t maxBlur) {
   const int32_t blur = std::min(std::max(maxBlur, 0), 255);
   const int32_t step = gSession.LevelStep;
+  auto radius = [&](int32_t i) { return (i + 1) * step + blur % step; };
   int32_t n = 1;
-  if (step > 0) n = std::min(blur / step + 1, kMaxLevelCount);
+  if (step > 0) {
+    n = std::min(blur / step + 1, kMaxLevelCount);
+    while (n > 1 && radius(n - 2) > kMaxLevelRadius) --n;  // radii grow with the level
+  }
   LevelCount = static_cast<uint8_t>(n);
   for (int32_t i = 0; i < kLevelTableSize; ++i) {
-    LevelRadius[i] = i < n - 1 ? static_cast<uint32_t>((i + 1) * step + blur % step) : 0u;
+    LevelRadius[i] = i < n - 1 ? static_cast<uint32_t>(radius(i)) : 0u;
   }
 }
 
@@ -196,6 +201,31 @@ void BuildPatternSpanTable(const uint8_t* mask, int32_t maskW, int32_t maskH, in
     }
     list[0] = static_cast<uint16_t>(count);
   }
+}
+
+uint32_t DiscKernelPixelCount(int32_t level) {
+  if (level < 1 || level > kLevelTableSize || DiscRunTables[level - 1] == nullptr) return 0;
+  uint32_t pixels = 0;
+  const DiscRun* runs = DiscRunTables[level - 1];
+  for (uint32_t k = 0; k < DiscRunCount[level - 1]; ++k) {
+    pixels += static_cast<uint32_t>(runs[k].len) * static_cast<uint32_t>(runs[k].height);
+  }
+  return pixels;
+}
+
+uint32_t PatternKernelPixelCount(int32_t level) {
+  if (level < 1 || level > kLevelTableSize || PatternSpanLists[level - 1] == nullptr) return 0;
+  const int32_t d = 2 * static_cast<int32_t>(LevelRadius[level - 1]) + 1;
+  uint32_t pixels = 0;
+  for (int32_t k = 0; k < d; ++k) {
+    const uint16_t* row = PatternSpanLists[level - 1] + static_cast<size_t>(k) * d;
+    const int32_t values = std::min<int32_t>(row[0], d - 1) & ~1;
+    for (int32_t i = 1; i + 1 <= values; i += 2) {
+      const int32_t a = static_cast<int16_t>(row[i]), b = static_cast<int16_t>(row[i + 1]);
+      if (a <= b) pixels += static_cast<uint32_t>(b - a + 1);
+    }
+  }
+  return pixels;
 }
 
 void BuildPatternKernels(int32_t maxBlur) {

@@ -6,7 +6,8 @@
 //
 //   LevelCount          n, levels including level 0; 1 .. kMaxLevelCount once
 //                       a builder has run (0 at start-up).
-//   LevelRadius[i]      blur radius of level i + 1, analysis-size pixels.
+//   LevelRadius[i]      blur radius of level i + 1, analysis-size pixels,
+//                       at most kMaxLevelRadius.
 //   LevelGaussians[i]   Gaussian of level i + 1: 2r + 1 u16 taps, Q10
 //                       (sum a little under 1024), tap j weights offset j - r.
 //   DiscRunTables[i]    disc of level i + 1 as column runs, increasing x0,
@@ -31,8 +32,14 @@
 
 namespace dmfoq {
 
-// Level counts are limited to 33 (32 blurred levels); per-level tables hold 32.
-constexpr int kMaxLevelCount = 33;
+// The builders give at most four blurred levels (the division tables, the
+// edge-offset lists and the box family are made for four), and no radius
+// beyond 31 (the widest disc an edge-offset list holds): a larger maximum
+// blur or a smaller step keeps the first four radii of its series, and
+// levels whose radius would exceed 31 are not made. The per-level pointer
+// tables keep room for 32.
+constexpr int kMaxLevelCount = 5;
+constexpr int kMaxLevelRadius = 31;
 constexpr int kLevelTableSize = 32;
 
 struct DiscRun {
@@ -58,8 +65,10 @@ extern DiscEdgeStep* DiscRightEdgeSteps[kLevelTableSize];
 extern uint16_t DiscEdgeStepCount[kLevelTableSize];
 extern uint16_t* PatternSpanLists[kLevelTableSize];
 
-// Sets LevelCount and LevelRadius from maxBlur and gSession.LevelStep and
-// builds the Gaussians, disc runs and edge-step lists of every level.
+// Sets LevelCount and LevelRadius from maxBlur (limited to 0 .. 255) and
+// gSession.LevelStep: radius of level i + 1 = (i + 1) step + maxBlur mod step
+// for the levels i + 1 <= min(maxBlur / step, 4) whose radius is at most 31.
+// Then builds the Gaussians, disc runs and edge-step lists of every level.
 void BuildDiscKernels(int32_t maxBlur);
 
 // Sets LevelCount and LevelRadius and builds the Gaussians and the span
@@ -71,6 +80,12 @@ void BuildPatternKernels(int32_t maxBlur);
 // d x d is used as it is, otherwise it is resized to d x d first.
 void BuildPatternSpanTable(const uint8_t* mask, int32_t maskW, int32_t maskH, int32_t d,
                            uint16_t* out);
+
+// Pixel count of the kernel of level `level` (1-based): the disc's from its
+// column runs, the pattern's from its span list (spans read as the pattern
+// blur reads them). 0 when the level has no such table.
+uint32_t DiscKernelPixelCount(int32_t level);
+uint32_t PatternKernelPixelCount(int32_t level);
 
 // The 2r + 1 taps of the Q10 Gaussian of radius r (sigma = r / 3, single
 // precision, truncated). r = 0 gives one tap of 0.

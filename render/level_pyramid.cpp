@@ -49,6 +49,9 @@ void CopyAnalysisImage(const PyramidInputs& in, uint8_t* const dst[3]) {
 }
 
 // Box family slot `level` has an image of its own only below the top level.
+// The cascade makes slots 1 .. 3, which covers every level count the
+// builders give.
+static_assert(kMaxLevelCount - 2 <= 3, "a box image for every level below the top");
 bool BoxSlotRendered(int32_t level) { return level <= static_cast<int32_t>(LevelCount) - 2; }
 
 }  // namespace
@@ -187,7 +190,8 @@ void RenderBoxLevelsTask(const PyramidInputs& in, LevelScratch& s) {
       Enlarge(in, s.boxB, SlotPlane(box, p, 3));
     }
   }
-  if (n >= 3) {
+  // The top slot shows level n - 2, the sharp level 0 when n is 2.
+  if (n >= 2) {
     box.y[n - 1] = box.y[n - 2];
     box.cb[n - 1] = box.cb[n - 2];
     box.cr[n - 1] = box.cr[n - 2];

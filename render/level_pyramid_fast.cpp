@@ -62,10 +62,13 @@ void SmoothUpscaleThreeWays(const PyramidInputs& in, LevelScratch& s, int32_t le
 
 }  // namespace
 
+// Plain levels 1 .. n / 2: speed-mode composition halves the blur of the
+// pixels in front of the focus plane, the only ones that read the plain
+// family, when there are three levels or more. With two it does not, and
+// the plain top level (the box worker's in normal mode) is rendered here.
 void RenderPlainLevelsFastTask(const PyramidInputs& in, LevelScratch& s) {
   const int32_t n = LevelCount;
-  for (int32_t level = 1; level <= n - 2; ++level) {
-    if (level > n / 2 && n > 3) continue;
+  for (int32_t level = 1; level <= n / 2; ++level) {
     BlurLevelForFamily(in, s, level, in.yLin0, in.smallCb, in.smallCr);
     SmoothUpscaleThreeWays(in, s, level, SmoothUpscalePlainLevelYTask,
                            SmoothUpscalePlainLevelCbTask, LevelPyramid.plain.cr[level]);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/level_render_support.h"
 #include "render/blur_disc.h"
 #include "render/blur_pattern.h"
@@ -116,6 +118,30 @@ TEST_F(BlurWindowTest, UnusualWindowsEqualTheFullWindowMean) {
         EXPECT_EQ(out.cb, expected.cb);
         EXPECT_EQ(out.cr, expected.cr);
       }
+    }
+  }
+}
+
+// The vector row sum against the plain one: row lengths of one to many
+// blocks, no terms to many, offsets anywhere in the rows (unaligned too),
+// and samples over the whole 32-bit range so that the sums wrap.
+TEST(SumTermsRow, EqualsThePlainForm) {
+  std::mt19937 rng(4242);
+  for (int32_t blocks = 1; blocks <= 12; ++blocks) {
+    const int32_t n = blocks * kSumTermsBlock;
+    for (const auto& [nPlus, nMinus] : {std::pair<size_t, size_t>{0, 0}, {1, 0}, {0, 1}, {1, 1},
+                                        {3, 2}, {7, 7}, {17, 9}, {40, 33}}) {
+      SCOPED_TRACE(::testing::Message() << "n " << n << " terms " << nPlus << "+" << nMinus);
+      const size_t span = static_cast<size_t>(n) + 300;
+      std::vector<uint32_t> base(span + static_cast<size_t>(n));
+      for (uint32_t& v : base) v = static_cast<uint32_t>(rng());
+      std::vector<size_t> plus(nPlus), minus(nMinus);
+      for (size_t& o : plus) o = rng() % span;
+      for (size_t& o : minus) o = rng() % span;
+      std::vector<uint32_t> vec(n, 0xDEADBEEF), plain(n, 0x01234567);
+      SumTermsRow(vec.data(), base.data(), plus.data(), nPlus, minus.data(), nMinus, n);
+      SumTermsRowPlain(plain.data(), base.data(), plus.data(), nPlus, minus.data(), nMinus, n);
+      EXPECT_EQ(vec, plain);
     }
   }
 }

@@ -108,13 +108,19 @@ TEST_F(EdgeOffsetsTest, NeverWritesPastAList) {
   EdgeOffsetLists.enterCount[0] = EdgeOffsetLists.leaveCount[0] = 0;
   BuildDiscEdgeOffsets(1);
   EXPECT_EQ(EdgeOffsetLists.enterCount[0], 0u);
-  // Radii beyond what a signed-byte list can hold build no list.
-  gSession.LevelStep = 16;
-  BuildDiscKernels(64);  // radii 16, 32, 48, 64
+  // The widest disc the builders make (radius 31) fills 63 entries; a
+  // radius beyond what a signed-byte list can hold builds no list.
+  gSession.LevelStep = 31;
+  BuildDiscKernels(31);
   BuildDiscDivisionTables();
-  EXPECT_EQ(EdgeOffsetLists.enterCount[0], 33u);
-  EXPECT_EQ(EdgeOffsetLists.enterCount[1], 0u);
-  EXPECT_EQ(EdgeOffsetLists.leaveCount[3], 0u);
+  EXPECT_EQ(EdgeOffsetLists.enterCount[0], 63u);
+  EXPECT_EQ(EdgeOffsetLists.leaveCount[0], 63u);
+  ExpectDiscRows(1, 31);
+  LevelRadius[0] = 32;
+  EdgeOffsetLists.enterCount[0] = EdgeOffsetLists.leaveCount[0] = 0;
+  BuildDiscEdgeOffsets(1);
+  EXPECT_EQ(EdgeOffsetLists.enterCount[0], 0u);
+  EXPECT_EQ(EdgeOffsetLists.leaveCount[0], 0u);
 }
 
 }  // namespace

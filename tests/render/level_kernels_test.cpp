@@ -34,10 +34,17 @@ TEST_F(LevelKernelsTest, LevelCountAndRadii) {
       {3, 8, 3, {5, 8}},
       {2, 1, 1, {}},  // below the step: no blurred level
       {0, 8, 1, {}},  // no step: no blurred level (and no division by zero)
-      {2, 64, 33, {}},
-      {2, 70, 33, {}},
-      {2, 255, 33, {}},
-      {2, 100000, 33, {}},  // limited to the session's range
+      // At most four blurred levels, the first four radii of the series.
+      {2, 64, 5, {2, 4, 6, 8}},
+      {2, 70, 5, {2, 4, 6, 8}},
+      {2, 255, 5, {3, 5, 7, 9}},
+      {2, 100000, 5, {3, 5, 7, 9}},  // limited to the session's range
+      {1, 8, 5, {1, 2, 3, 4}},
+      // No radius beyond 31: the levels that would exceed it are not made.
+      {31, 31, 2, {31}},
+      {16, 64, 2, {16}},
+      {12, 40, 3, {16, 28}},
+      {40, 255, 1, {}},
       {2, -5, 1, {}},
   };
   for (const Case& c : cases) {
@@ -58,11 +65,13 @@ TEST_F(LevelKernelsTest, LevelCountAndRadii) {
     }
     ReleaseLevelResources();
   }
-  // Capped at 33 levels: radii 2, 4, ... 64 (70 with step 2).
+  // The pattern builder counts levels the same way.
   gSession.LevelStep = 2;
-  BuildDiscKernels(70);
-  EXPECT_EQ(LevelRadius[0], 2u);
-  EXPECT_EQ(LevelRadius[31], 64u);
+  SelectBokehPattern(0);
+  BuildPatternKernels(70);
+  EXPECT_EQ(LevelCount, 5);
+  EXPECT_EQ(Radii(), (std::vector<uint32_t>{2, 4, 6, 8}));
+  ReleaseLevelResources();
 }
 
 TEST_F(LevelKernelsTest, GaussianTaps) {
@@ -141,13 +150,14 @@ TEST_F(LevelKernelsTest, DiscRunTables) {
 // Every radius from 1 to 31: the runs describe exactly the disc
 // hh(x) = floor(sqrt((r + 0.5)^2 - x^2)).
 TEST_F(LevelKernelsTest, DiscRunsMatchTheDiscAtEveryRadius) {
-  gSession.LevelStep = 1;
-  BuildDiscKernels(31);
-  ASSERT_EQ(LevelCount, 32);
-  for (int i = 0; i < 31; ++i) {
-    const int r = static_cast<int>(LevelRadius[i]);
+  for (int r = 1; r <= kMaxLevelRadius; ++r) {
+    // Step and maximum blur r: one blurred level of radius r.
+    gSession.LevelStep = static_cast<uint8_t>(r);
+    BuildDiscKernels(r);
+    ASSERT_EQ(LevelCount, 2);
+    const int i = 0;
     SCOPED_TRACE(::testing::Message() << "radius " << r);
-    ASSERT_EQ(r, i + 1);
+    ASSERT_EQ(static_cast<int>(LevelRadius[i]), r);
     std::vector<int> hh;
     for (uint32_t k = 0; k < DiscRunCount[i]; ++k) {
       const DiscRun& run = DiscRunTables[i][k];

@@ -42,7 +42,7 @@ TEST_F(LevelStorageTest, BlocksPerLevelCount) {
     int32_t maxBlur;
     int levels;
     size_t blocks;
-  } cases[] = {{8, 5, 12}, {4, 3, 6}, {2, 2, 3}, {1, 1, 1}, {70, 33, 96}};
+  } cases[] = {{8, 5, 12}, {4, 3, 6}, {2, 2, 3}, {1, 1, 1}, {70, 5, 12}};
   constexpr uint32_t kN = 6 * 4;
   std::vector<uint8_t> image(3 * kN);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 1);
@@ -137,7 +137,7 @@ TEST_F(LevelStorageTest, ReleasesEveryPerCaptureTable) {
 }
 
 TEST_F(LevelStorageTest, ReleaseIgnoresALevelCountChangedInBetween) {
-  // Tables of a 33-level capture are all freed even when the count read at
+  // Tables of a 5-level capture are all freed even when the count read at
   // release time is smaller (ASan: no leak).
   BuildDiscKernels(70);
   std::vector<uint8_t> image(3 * 4, 1);
@@ -162,14 +162,14 @@ TEST_F(LevelStorageTest, StoredLevelCountBeyondTheTables) {
   LevelCount = 255;
   std::vector<uint8_t> image(3 * 9, 3);
   AllocateLevelImages(image.data(), 9);
-  EXPECT_EQ(Blocks().size(), 96u);  // as for 33 levels
+  EXPECT_EQ(Blocks().size(), 12u);  // as for the 5 levels the tables hold
   std::vector<uint8_t> mask(9, 255);
   CountHighlightCoverage(mask.data(), 3, 3);
   DilateDepthEdgeMasks(mask.data(), 3, 3);
   BuildScaledGaussianKernels(1080);
   BuildDiscDivisionTables();
-  EXPECT_NE(HighlightCoverage[32], nullptr);
-  EXPECT_EQ(HighlightCoverage[33], nullptr);
+  EXPECT_NE(HighlightCoverage[kMaxLevelCount - 1], nullptr);
+  EXPECT_EQ(HighlightCoverage[kMaxLevelCount], nullptr);
   ReleaseLevelResources();
   EXPECT_TRUE(AllSlotsNull());
 }

@@ -88,8 +88,12 @@ TEST_F(ScaledGaussiansTest, ZeroRadiusLevel) {
 }
 
 TEST_F(ScaledGaussiansTest, LevelCountBeyondTheBuilderLimit) {
-  BuildDiscKernels(70);  // 33 levels
+  // No builder sets more than 5 levels; a stored count beyond the kernel
+  // tables must still not take the builder past them.
+  BuildDiscKernels(8);
+  LevelCount = 33;
   BuildScaledGaussianKernels(1080);
+  LevelCount = 5;
   EXPECT_EQ(ScaledKernels.levelCount, static_cast<uint32_t>(kScaledKernelLevels));
   for (int L = kScaledKernelLevels; L < kLevelTableSize; ++L) {
     EXPECT_EQ(ScaledKernels.scaledGaussian[L], nullptr);
