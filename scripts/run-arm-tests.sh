@@ -34,6 +34,6 @@ for arch in "${archs[@]}"; do
   echo "$arch: built in $((SECONDS - start)) s"
   echo "== $arch: unit tests under $(basename "$(sed -n 's/^set(DMFOQ_QEMU \(.*\))$/\1/p' "$toolchain")") =="
   start=$SECONDS
-  ctest --test-dir "$out/$arch" -j"$jobs" --output-on-failure
+  ctest --test-dir "$out/$arch" -j"$jobs" --output-on-failure --no-tests=error
   echo "$arch: tests ran in $((SECONDS - start)) s"
 done
