@@ -16,8 +16,8 @@ archs=("$@")
 
 for arch in "${archs[@]}"; do
   case $arch in
-    aarch64) toolchain=$root/cmake/toolchains/aarch64-linux-gnu.cmake ;;
-    armhf) toolchain=$root/cmake/toolchains/armhf-linux-gnueabihf.cmake ;;
+    aarch64) toolchain=$root/cmake/toolchains/aarch64-linux-gnu.cmake; qemu=qemu-aarch64 ;;
+    armhf) toolchain=$root/cmake/toolchains/armhf-linux-gnueabihf.cmake; qemu=qemu-arm ;;
     *) echo "unknown target $arch (aarch64 or armhf)"; exit 2 ;;
   esac
   echo "== $arch: cross build =="
@@ -26,13 +26,13 @@ for arch in "${archs[@]}"; do
   cmake -S "$gtest_src" -B "$gtest/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest/install" \
     -DCMAKE_INSTALL_LIBDIR=lib >/dev/null
-  ninja -C "$gtest/build" install >/dev/null
+  ninja -C "$gtest/build" -j"$jobs" install >/dev/null
   cmake -S . -B "$out/$arch" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DDMFOQ_TOOLS=OFF \
     -DGTest_DIR="$gtest/install/lib/cmake/GTest" >/dev/null
   ninja -C "$out/$arch" -j"$jobs"
   echo "$arch: built in $((SECONDS - start)) s"
-  echo "== $arch: unit tests under $(basename "$(sed -n 's/^set(DMFOQ_QEMU \(.*\))$/\1/p' "$toolchain")") =="
+  echo "== $arch: unit tests under $qemu =="
   start=$SECONDS
   ctest --test-dir "$out/$arch" -j"$jobs" --output-on-failure --no-tests=error
   echo "$arch: tests ran in $((SECONDS - start)) s"
