@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: an optimised build (also on emulated older x86
-# CPUs), a build under AddressSanitizer
+# CPUs), cross builds for aarch64 and 32-bit ARM with NEON whose unit tests run
+# under qemu user mode, a build under AddressSanitizer
 # and UndefinedBehaviorSanitizer, a clang UndefinedBehaviorSanitizer build, a
 # valgrind leak check of the whole road, a ThreadSanitizer build (clang with LLVM's
 # OpenMP, whose runtime carries its own TSan support), and bounded fuzz runs.
@@ -31,6 +32,10 @@ if [ "$(uname -m)" = x86_64 ]; then
     echo "$cpu: passed"
   done
 fi
+
+# The phones' processors: cross builds for aarch64 and armhf (NEON), the whole
+# unit suite under qemu-aarch64 / qemu-arm.
+DMFOQ_DEPS_INSTALLED=1 DMFOQ_BUILD_ROOT="$out" bash scripts/run-arm-tests.sh
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
 cmake -S . -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

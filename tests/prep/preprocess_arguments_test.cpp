@@ -2,6 +2,8 @@
 // 4104 keeps the new input reference and pixel scale.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "dmFoq.h"
@@ -46,6 +48,43 @@ TEST_F(PreprocessArguments, RejectedWithNothingChanged) {
     EXPECT_EQ(gSession.workWidth, 7) << c.name;
   }
   gSession.inputImage = nullptr;
+}
+
+// Where size_t has 32 bits (armhf) the input copy of a large capture, 3 bytes
+// a pixel, or the map copy with its hole lists, 6 bytes a map pixel, does not
+// fit the address space: both entries refuse before allocating or reading.
+// 65535 x 21846 is the size whose 3 w h wraps to 65534 in 32 bits, and whose
+// 6 w h wraps to 131068, so a check made in size_t would let it through. On a
+// 64-bit target every case fits and the test has nothing to show.
+TEST_F(PreprocessArguments, CopiesBeyondTheAddressSpaceAreBadSize) {
+  struct Case {
+    uint16_t w, h;          // capture
+    int32_t mapW, mapH;     // map
+    uint32_t bytesPerPixel;  // of the copy that does not fit
+  };
+  const Case kCases[] = {{65535, 21846, 4, 3, 3}, {46341, 46341, 4, 3, 3},
+                         {65535, 65535, 4, 3, 3}, {64, 48, 65535, 21846, 6},
+                         {64, 48, 65535, 65535, 6}};
+  std::vector<uint8_t> image(3 * 64 * 48, 0);
+  std::vector<uint16_t> map(64 * 48, 100);
+  int tried = 0;
+  for (const Case& c : kCases) {
+    const bool mapCase = c.bytesPerPixel == 6;
+    const uint64_t pixels = mapCase ? uint64_t(c.mapW) * uint64_t(c.mapH) : uint64_t(c.w) * c.h;
+    if (c.bytesPerPixel * pixels <= static_cast<uint64_t>(PTRDIFF_MAX)) continue;
+    ++tried;
+    Reset();
+    Open(c.w, c.h);
+    EXPECT_EQ(dmFoq_ReFocusPreProcessYCC444Sep(image.data(), map.data(), c.mapW, c.mapH),
+              DMFOQ_ERR_BAD_SIZE)
+        << "planar " << c.w << "x" << c.h << ", map " << c.mapW << "x" << c.mapH;
+    EXPECT_EQ(dmFoq_ReFocusPreProcess(image.data(), map.data(), c.mapW, c.mapH),
+              DMFOQ_ERR_BAD_SIZE)
+        << "NV21 " << c.w << "x" << c.h << ", map " << c.mapW << "x" << c.mapH;
+    EXPECT_EQ(gSession.inputImage, nullptr);
+    EXPECT_EQ(gSession.workWidth, 0);
+  }
+  if (tried == 0) GTEST_SKIP() << "every copy fits this target's address space";
 }
 
 // Before a session is opened the full size is 0: nothing to work at.

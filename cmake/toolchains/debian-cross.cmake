@@ -1,0 +1,11 @@
+# Shared part of the Debian cross toolchains: DMFOQ_TARGET_TRIPLE names the
+# compiler prefix and the target's root (/usr/<triple>), DMFOQ_QEMU the user
+# mode emulator that runs the built programs.
+set(CMAKE_C_COMPILER ${DMFOQ_TARGET_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${DMFOQ_TARGET_TRIPLE}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${DMFOQ_TARGET_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${DMFOQ_QEMU} -L /usr/${DMFOQ_TARGET_TRIPLE})
