@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           clang libomp-dev libclang-rt-14-dev libturbojpeg0-dev libpng-dev valgrind qemu-user
-          googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf "$@")
+          googletest g++-aarch64-linux-gnu g++-arm-linux-gnueabihf python3 openssl "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
