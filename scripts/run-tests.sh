@@ -12,13 +12,23 @@ jobs=$(nproc)
 root=$PWD
 out=${DMFOQ_BUILD_ROOT:-$root/build}
 
-echo "== optimised build =="
+# Each stage's heading also closes the previous stage with its time.
+stage_start=$SECONDS
+stage_name=
+stage() {
+  [ -z "$stage_name" ] || echo "-- $stage_name: $((SECONDS - stage_start)) s"
+  stage_name=$1
+  stage_start=$SECONDS
+  [ -z "$1" ] || echo "== $1 =="
+}
+
+stage "optimised build"
 cmake -S . -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$out/release"
 ctest --test-dir "$out/release" -j"$jobs" --output-on-failure
 
 if [ "$(uname -m)" = x86_64 ]; then
-  echo "== the x86 kernels' fallbacks on older CPUs (qemu user mode) =="
+  stage "the x86 kernels' fallbacks on older CPUs (qemu user mode)"
   # This machine has AVX2, so the SSSE3-only and plain routes run only on an
   # emulated CPU: qemu64 (no SSSE3) and Westmere (SSSE3, SSE4.1, no AVX).
   for cpu in qemu64 Westmere; do
@@ -35,9 +45,10 @@ fi
 
 # The phones' processors: cross builds for aarch64 and armhf (NEON), the whole
 # unit suite under qemu-aarch64 / qemu-arm.
+stage "ARM: aarch64 and armhf cross builds, unit suite under qemu"
 DMFOQ_DEPS_INSTALLED=1 DMFOQ_BUILD_ROOT="$out" bash scripts/run-arm-tests.sh
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer =="
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B "$out/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDMFOQ_SANITIZE=address,undefined >/dev/null
 ninja -C "$out/asan"
@@ -45,7 +56,7 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$out/asan" -j"$jobs" --output-on-failure
 
-echo "== UndefinedBehaviorSanitizer (clang) =="
+stage "UndefinedBehaviorSanitizer (clang)"
 # clang keeps some overflows that gcc folds away before instrumenting (u16 x
 # u16 products promoted to int), so the tests run under both compilers.
 CC=clang CXX=clang++ cmake -S . -B "$out/ubsan-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -54,7 +65,7 @@ ninja -C "$out/ubsan-clang"
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$out/ubsan-clang" -j"$jobs" --output-on-failure
 
-echo "== leak check of the whole road (valgrind memcheck) =="
+stage "leak check of the whole road (valgrind memcheck)"
 # Init, preprocessing, generation and Close on a small built-in scene, four
 # sessions in a row; any definitely or indirectly lost block fails the run.
 leakdir=$(mktemp -d)
@@ -65,7 +76,7 @@ valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect \
 rm -rf "$leakdir"
 echo "no leaks"
 
-echo "== ThreadSanitizer (clang, LLVM OpenMP) =="
+stage "ThreadSanitizer (clang, LLVM OpenMP)"
 CC=clang CXX=clang++ cmake -S . -B "$out/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDMFOQ_SANITIZE=thread -DDMFOQ_TOOLS=OFF >/dev/null
 ninja -C "$out/tsan"
@@ -74,10 +85,11 @@ TSAN_OPTIONS="halt_on_error=1:suppressions=$root/scripts/tsan.supp" \
   ctest --test-dir "$out/tsan" -j"$jobs" --output-on-failure -L 'render|compose|prep|api'
 
 if compgen -G "fuzz/*.cpp" >/dev/null; then
-  echo "== fuzzing (bounded) =="
+  stage "fuzzing (bounded)"
   CC=clang CXX=clang++ cmake -S . -B "$out/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DDMFOQ_FUZZ=ON -DDMFOQ_TESTS=OFF -DDMFOQ_TOOLS=OFF -DDMFOQ_SANITIZE=address,undefined >/dev/null
   ninja -C "$out/fuzz"
   bash scripts/run-fuzzers.sh "$out/fuzz"
 fi
-echo "all test stages passed"
+stage ""
+echo "all test stages passed in $SECONDS s"
