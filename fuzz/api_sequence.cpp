@@ -54,6 +54,7 @@ struct State {
   bool captureSpeed = false;  // speed mode at that preprocessing
   std::vector<uint8_t> image;  // borrowed by the session after planar preprocessing
   uint64_t pixelsLeft = 0;     // bound on the work of one input
+  int largeCapturesLeft = 0;   // preprocessings that render a full-size pyramid
 };
 
 size_t Nv21Size(int w, int h) {
@@ -64,10 +65,13 @@ size_t Nv21Size(int w, int h) {
 struct RouteSize {
   uint16_t w, h;
 };
+// Sizes of at most about a million pixels: in this build (sanitizers and
+// coverage) a call at a larger size takes seconds, and the hostile-input
+// tests cover those sizes through the same routes.
 constexpr RouteSize kRouteSizes[] = {
-    {600, 1100}, {640, 1080},  {1280, 721},  {1280, 960},  {1600, 1208}, {2400, 1000},
-    {1920, 1080}, {1080, 1920}, {2560, 1920}, {4000, 3000}, {3000, 4000}, {1, 65535},
-    {2, 65535},  {1440, 1080}, {1080, 1440}, {960, 720}};
+    {600, 1100}, {640, 1080}, {1280, 721}, {1, 65535},  {2, 65535},  {960, 720},
+    {150, 1180}, {900, 800},  {16, 1100},  {720, 1280}, {1000, 1000}, {1024, 768},
+    {1200, 675}, {675, 1200}, {3, 40000},  {800, 1079}};
 
 // Width byte 0xF0 and above: a size of a route class instead of a small one.
 void RouteClassSize(Reader& in, uint8_t selector, int* w, int* h) {
@@ -85,12 +89,12 @@ void RouteClassSize(Reader& in, uint8_t selector, int* w, int* h) {
     }
     case 2: {  // 721 .. 1079 lines
       *h = 721 + in.U16() % 359;
-      *w = 1 + in.U16() % 2600;
+      *w = 1 + in.U16() % 1300;
       break;
     }
-    default: {  // any shape up to about 2600 x 2600, either orientation
-      *w = 1 + in.U16() % 2600;
-      *h = 1 + in.U16() % 2600;
+    default: {  // any shape up to 1100 x 1100, either orientation
+      *w = 1 + in.U16() % 1100;
+      *h = 1 + in.U16() % 1100;
       break;
     }
   }
@@ -101,8 +105,13 @@ bool Untouched(const std::vector<uint8_t>& b, uint8_t pattern) {
   return std::all_of(b.begin(), b.end(), [pattern](uint8_t v) { return v == pattern; });
 }
 
-// Pixels of work one input may ask for (a few full-size calls at 4000 x 3000).
-constexpr uint64_t kPixelBudget = 40000000;
+// Bounds on the work of one input, so that it stays within the fuzz run's
+// timeout in this build: the pixels of all preprocessing inputs and generated
+// images (a capture of a million pixels and one 1080-line image), and one
+// preprocessing whose analysis size reaches the 360-line pyramid.
+constexpr uint64_t kPixelBudget = 3200000;
+constexpr int kLargeCaptures = 1;
+constexpr uint64_t kLargeCapturePixels = 360 * 480;
 
 volatile uint32_t gSink;
 
@@ -112,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in(data, size);
   State s;
   s.pixelsLeft = kPixelBudget;
+  s.largeCapturesLeft = kLargeCaptures;
   int steps = 0;
   while (!in.Empty() && steps++ < 24) {
     switch (in.U8() % 8) {
@@ -167,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.width == 0) break;
         const uint64_t pixels = static_cast<uint64_t>(s.width) * s.height;
         if (pixels > s.pixelsLeft) break;
+        if (pixels >= kLargeCapturePixels && s.largeCapturesLeft-- <= 0) break;
         s.pixelsLeft -= pixels;
         const int mw = 1 + in.U8() % 24, mh = 1 + in.U8() % 18;
         std::vector<uint16_t> map(static_cast<size_t>(mw) * mh);
@@ -202,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t modeByte = in.U8();
         const uint32_t mode = modeByte % 4 == 3 ? UINT32_MAX : modeByte % 4;
         const uint32_t w = static_cast<uint32_t>(s.width), h = static_cast<uint32_t>(s.height);
-        const uint64_t pixels = static_cast<uint64_t>(w) * h;
+        const documented::Size image = documented::PlanarOutputSize(w, h, s.captureSpeed, mode);
+        const uint64_t pixels = static_cast<uint64_t>(image.w) * image.h;
         if (pixels > s.pixelsLeft) break;
         s.pixelsLeft -= pixels;
         const bool planarEntry = in.U8() & 1;
