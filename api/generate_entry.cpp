@@ -2,8 +2,10 @@
 // the session. The planar entry composes at the working size, smooths the
 // seams between blur levels and delivers the result at the working size, at
 // the full size (enlarged, with the sharp input laid over the in-focus parts)
-// or, in speed mode above 720 lines, at the 1080-line size. The NV21 entry
-// renders into a temporary planar image and converts it.
+// or, for outMode 1 in speed mode above 720 lines, composited over the input
+// shrunk to the output size (at 1080 lines or more the 1080-line size). The
+// NV21 entry renders into a temporary planar image and converts it.
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,12 +36,12 @@ constexpr int32_t kMaskSoftening = 8;
 
 size_t Pixels(uint32_t w, uint32_t h) { return static_cast<size_t>(w) * h; }
 
-// The session holds an image to generate from. Before the first
-// preprocessing of a session, after dmFoq_Init and after dmFoq_Close it
-// holds none.
+// The session holds a capture to generate from: the last preprocessing call
+// since dmFoq_Init succeeded, and no dmFoq_Close came after it. A failed call
+// leaves none, so its image (or the earlier one) is never read.
 bool HoldsInput() {
   const SessionState& s = gSession;
-  return s.inputImage != nullptr && s.fullWidth != 0 && s.fullHeight != 0;
+  return s.captureReady && s.inputImage != nullptr && s.fullWidth != 0 && s.fullHeight != 0;
 }
 
 // Everything a non-flat composition reads is present and of the working size.
@@ -54,7 +56,7 @@ bool HoldsRenderedCapture() {
     return false;
   const LevelFamily* families[3] = {&LevelPyramid.plain, &LevelPyramid.extended,
                                     &LevelPyramid.box};
-  const int familyCount = s.speedMode ? 2 : 3;  // speed mode reads no box family
+  const int familyCount = s.captureSpeedMode ? 2 : 3;  // speed mode reads no box family
   for (int f = 0; f < familyCount; ++f)
     for (int l = 0; l < levels; ++l)
       if (!families[f]->y[l] || !families[f]->cb[l] || !families[f]->cr[l]) return false;
@@ -191,8 +193,9 @@ uint32_t GenerateRefocusedImage(uint8_t* out, uint32_t strength, int32_t focusX,
 
   const uint16_t fx = static_cast<uint16_t>((static_cast<uint64_t>(focusX) * workW) / s.fullWidth);
   const uint16_t fy = static_cast<uint16_t>((static_cast<uint64_t>(focusY) * workH) / s.fullHeight);
-  const uint8_t wantMask = (form.fullSize || (s.speedMode && s.fullHeight > 720)) ? 1 : 0;
-  auto compose = s.speedMode ? ComposeRefocusFast : ComposeRefocus;
+  // Only the routes that composite over a sharp image need the mask.
+  const uint8_t wantMask = (form.fullSize || form.lineRoute) ? 1 : 0;
+  auto compose = s.captureSpeedMode ? ComposeRefocusFast : ComposeRefocus;
   compose(composed.get(), s.distanceMap.data(), static_cast<int32_t>(workW),
           static_cast<int32_t>(workH), s.smallWidth, s.smallHeight, static_cast<uint8_t>(strength),
           fx, fy, kCorrectionLimit, 0, levelMap.get(), s.maxDistance, s.minDistance, mask.get(),
@@ -274,14 +277,17 @@ uint32_t GenerateRefocusedNv21(uint8_t* outNv21, uint32_t strength, int32_t focu
                                int32_t focusY, int32_t outMode) {
   if (outNv21 == nullptr) return DMFOQ_ERR_NULL_OUTPUT;
   if (!HoldsInput()) return DMFOQ_ERR_NO_CAPTURE;
-  uint32_t bufW = 0, bufH = 0, w = 0, h = 0;
-  Nv21BufferSize(outMode, &bufW, &bufH);
+  uint32_t w = 0, h = 0;
   GeneratedImageSize(static_cast<uint32_t>(outMode), &w, &h);
-  // The image delivered is the planar entry's, at its own size. In one corner
-  // (speed mode, an input that is its own working size, 1080 lines or more,
-  // outMode != 1) that is the 1080-line size, more than the caller's room.
   if (w == 0 || h == 0) return DMFOQ_ERR_NO_CAPTURE;
-  if (Nv21Bytes(w, h) > Nv21Bytes(bufW, bufH)) return DMFOQ_ERR_BAD_SIZE;
+  // The image delivered is the planar entry's, at its own size: the full
+  // size for outMode != 1, and for outMode 1 never more than the room the
+  // header asks for.
+#ifndef NDEBUG
+  uint32_t roomW = 0, roomH = 0;
+  Nv21BufferSize(outMode, &roomW, &roomH);
+  assert(Nv21Bytes(w, h) <= Nv21Bytes(roomW, roomH));
+#endif
   std::unique_ptr<uint8_t[]> temp(new uint8_t[3 * Pixels(w, h)]);
   const uint32_t status =
       GenerateRefocusedImage(temp.get(), strength, focusX, focusY, static_cast<uint32_t>(outMode));

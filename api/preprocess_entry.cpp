@@ -58,6 +58,12 @@ uint32_t CheckPreprocessArguments(const void* image, const uint16_t* map, int32_
   return DMFOQ_OK;
 }
 
+// Only a preprocessing that completed leaves a capture to generate from.
+uint32_t MarkCapture(uint32_t status) {
+  gSession.captureReady = status == DMFOQ_OK ? 1 : 0;
+  return status;
+}
+
 }  // namespace
 }  // namespace dmfoq
 
@@ -66,18 +72,21 @@ using namespace dmfoq;
 extern "C" DMFOQ_API uint32_t dmFoq_ReFocusPreProcessYCC444Sep(uint8_t* image, const uint16_t* map,
                                                                int32_t mapWidth,
                                                                int32_t mapHeight) {
+  // Whatever the outcome, the earlier capture ends here.
+  gSession.captureReady = 0;
   const uint32_t status = CheckPreprocessArguments(image, map, mapWidth, mapHeight);
   if (status != DMFOQ_OK) return status;
   ReleaseInputImage();
   gSession.inputImage = image;
   gSession.inputOwned = 0;
-  return RunPreprocessing(map, mapWidth, mapHeight);
+  return MarkCapture(RunPreprocessing(map, mapWidth, mapHeight));
 }
 
 // Reads fullWidth x fullHeight luma bytes, then ceil(fullHeight / 2) rows of
 // ceil(fullWidth / 2) (V, U) pairs: 2 * ceil(w / 2) * ceil(h / 2) bytes.
 extern "C" DMFOQ_API uint32_t dmFoq_ReFocusPreProcess(const uint8_t* nv21, const uint16_t* map,
                                                       int32_t mapWidth, int32_t mapHeight) {
+  gSession.captureReady = 0;
   const uint32_t status = CheckPreprocessArguments(nv21, map, mapWidth, mapHeight);
   if (status != DMFOQ_OK) return status;
   SessionState& s = gSession;
@@ -89,5 +98,5 @@ extern "C" DMFOQ_API uint32_t dmFoq_ReFocusPreProcess(const uint8_t* nv21, const
   // are (V, U), so the planes are passed crosswise to get Y, Cb, Cr.
   fcvColorYCbCr420PseudoPlanarToYCbCr444Planaru8(nv21, nv21 + n, s.fullWidth, s.fullHeight, 0, 0,
                                                  copy, copy + 2 * n, copy + n, 0, 0, 0);
-  return RunPreprocessing(map, mapWidth, mapHeight);
+  return MarkCapture(RunPreprocessing(map, mapWidth, mapHeight));
 }

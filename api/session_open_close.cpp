@@ -69,9 +69,11 @@ extern "C" DMFOQ_API uint32_t dmFoq_Init(const uint8_t* calib, uint32_t calibSiz
   ComputeBaselineFromProjections(&baseline, projectionA, projectionB);
 
   ReleaseInputImage();
+  gSession.captureReady = 0;
   gSession.apertureSetByUser = 0;
   gSession.patternSelected = 0;
   gSession.speedMode = 0;
+  gSession.captureSpeedMode = 0;
   gSession.halfImageValid = 0;
   gSession.maxDistance = 0;
   gSession.minDistance = 0;
@@ -85,6 +87,7 @@ extern "C" DMFOQ_API uint32_t dmFoq_Close(void) {
   ReleaseVector(gSession.depthEdgeMask);
   ReleaseVector(gSession.halfImage);
   ReleaseInputImage();
+  gSession.captureReady = 0;
   ReleaseLevelResources();
   return DMFOQ_OK;
 }

@@ -37,6 +37,17 @@ struct SessionState {
   // own copy of an NV21 input when inputOwned is set (see ReleaseInputImage).
   uint8_t* inputImage = nullptr;
   uint8_t inputOwned = 0;
+  // Set by a preprocessing call that returned 0; cleared when one starts, by
+  // dmFoq_Init and by dmFoq_Close. Generation refuses without it: after a
+  // failed call the session's image may be one the caller has freed (the
+  // earlier capture's image is borrowed only until the next preprocessing
+  // call, the failed call's not at all), and its maps and levels belong to
+  // no image.
+  uint8_t captureReady = 0;
+  // Speed mode as the capture held was preprocessed: its working size and
+  // level families follow it, and so does generation (speed mode turned on
+  // after preprocessing applies from the next capture).
+  uint8_t captureSpeedMode = 0;
 
   uint16_t fullWidth = 0, fullHeight = 0;
   uint16_t workWidth = 0, workHeight = 0;

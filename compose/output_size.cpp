@@ -19,15 +19,17 @@ OutputForm DecideOutputForm(uint32_t outMode) {
   const SessionState& s = gSession;
   OutputForm f;
   const bool sameSize = s.workWidth == s.fullWidth && s.workHeight == s.fullHeight;
-  f.fullSize = !sameSize && outMode != 1;
-  if (f.fullSize) {
+  if (outMode != 1) {
+    // Always the full size. An input that is its own working size gets the
+    // composed result as it is, never a 1080-line image larger than itself.
+    f.fullSize = !sameSize;
     f.width = s.fullWidth;
     f.height = s.fullHeight;
     return f;
   }
   f.width = s.workWidth;
   f.height = s.workHeight;
-  f.lineRoute = s.speedMode && s.fullHeight > 720;
+  f.lineRoute = s.captureSpeedMode && s.fullHeight > 720;
   if (f.lineRoute && s.fullHeight >= 1080) {
     f.width = CaptureIsFourByThree() ? 1440 : 1920;
     f.height = 1080;

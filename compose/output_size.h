@@ -10,14 +10,15 @@ namespace dmfoq {
 // How a generating call delivers its image.
 struct OutputForm {
   bool fullSize = false;   // enlarged to the input size, the sharp input composited over it
-  bool lineRoute = false;  // speed mode above 720 lines: composited at the output size
+  bool lineRoute = false;  // outMode 1, speed mode above 720 lines: composited at the output size
   uint32_t width = 0, height = 0;
 };
 
-// Full-size output when the working size differs from the full size and
-// outMode is not 1; otherwise the working size, or in speed mode with at
-// least 1080 lines the 1080-line size (1440 x 1080 for a 4:3 image, else
-// 1920 x 1080).
+// outMode other than 1: the full size, enlarged from the working size, or
+// the composed image itself when the input is its own working size.
+// outMode 1: the working size; in speed mode above 720 lines composited over
+// the input shrunk to the output size, which from 1080 lines on is the
+// 1080-line size (1440 x 1080 for an exactly 4:3 image, else 1920 x 1080).
 OutputForm DecideOutputForm(uint32_t outMode);
 
 // The NV21 image size whose room the caller of dmFoq_ReFocusGen provides:

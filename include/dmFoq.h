@@ -50,9 +50,11 @@ extern "C" {
 #define DMFOQ_ERR_BAD_STRENGTH 4106u
 /* Focus point outside the image. */
 #define DMFOQ_ERR_BAD_FOCUS 4107u
-/* Generation asked for while the session holds no preprocessed capture
- * (before the first preprocessing after dmFoq_Init, or after dmFoq_Close).
- * Nothing is written. */
+/* Generation asked for while the session holds no preprocessed capture:
+ * before the first preprocessing after dmFoq_Init, after dmFoq_Close, and
+ * after any preprocessing call that did not return 0, until a preprocessing
+ * call returns 0 again. Nothing is written, and no image of an earlier or of
+ * the failed preprocessing call is read. */
 #define DMFOQ_ERR_NO_CAPTURE 4108u
 /* Output pointer null. */
 #define DMFOQ_ERR_NULL_OUTPUT 4109u
@@ -95,7 +97,9 @@ DMFOQ_API uint32_t dmFoq_ExposureInfo_Set(float fNumber, float exposureTime, int
 /* Bokeh shape: 0 heart, 1 five-point star, 2 six-point star. Other values
  * keep the previous shape. */
 DMFOQ_API uint32_t dmFoq_PatternType_Set(uint32_t type);
-/* 1 turns speed mode on; only dmFoq_Init turns it off. */
+/* 1 turns speed mode on, from the next preprocessing call on (a capture
+ * already preprocessed keeps the mode it was made in); only dmFoq_Init turns
+ * it off. */
 DMFOQ_API uint32_t dmFoq_SpeedMode_Set(uint32_t mode);
 /* Brightness thresholds (brightness value x 1000), T1 > T2 > T3 > T4. */
 DMFOQ_API uint32_t dmFoq_PV_Para1_Set(int16_t t1, int16_t t2, int16_t t3, int16_t t4);
@@ -113,37 +117,60 @@ DMFOQ_API uint32_t dmFoq_VersionInfo_Get(char* buf, int32_t size);
 
 /* ---- Preprocessing: once per capture ---- */
 
+/* Both entries: a call that does not return 0 leaves no capture; generation
+ * then returns DMFOQ_ERR_NO_CAPTURE until a preprocessing call succeeds. */
+
 /* NV21 input of the Init size (w x h); the library keeps its own copy. Reads
  * w*h luma bytes, then ceil(h/2) rows of ceil(w/2) (V, U) pairs:
  * w*h + 2*ceil(w/2)*ceil(h/2) bytes in all. */
 DMFOQ_API uint32_t dmFoq_ReFocusPreProcess(const uint8_t* nv21, const uint16_t* map,
                                            int32_t mapWidth, int32_t mapHeight);
 /* Planar 4:4:4 input of the Init size. The image is borrowed: it must stay
- * valid and unchanged until the last generating call of this capture. */
+ * valid and unchanged until the last generating call of this capture. It is
+ * no longer read once the next preprocessing call has begun (whatever that
+ * call returns), nor after a call that did not return 0. */
 DMFOQ_API uint32_t dmFoq_ReFocusPreProcessYCC444Sep(uint8_t* image, const uint16_t* map,
                                                     int32_t mapWidth, int32_t mapHeight);
 
 /* ---- Generation: any number of times per capture ---- */
 
+/* Output sizes. The working size of a width x height image: with
+ * long = max(width, height) and short = min(width, height), the image is of
+ * the 4:3 class when |3*long/4 - short| < |9*long/16 - short| (divisions
+ * rounding down), else of the 16:9 class. The class size (long side x short
+ * side) is 1920 x 1080 for 16:9 and 1440 x 1080 for 4:3, in speed mode
+ * 1280 x 720 and 960 x 720; for width < height it is transposed. When
+ * width*height is below the area of the class size, the working size is
+ * width x height itself. The 1080-line size is 1440 x 1080 when
+ * height == (width/4)*3 (exactly 4:3), else 1920 x 1080. "Speed mode" below
+ * is the mode the capture was preprocessed in. */
+
 /* Planar output. strength 0 .. 255; focus point in full-size pixels.
- * outMode 1 asks for the working-size output (in speed mode the 1080-line
- * size), any other value for the full size. DMFOQ_ERR_NO_CAPTURE when the
- * session holds no preprocessed capture, DMFOQ_ERR_NULL_OUTPUT for a null
- * out; nothing is written then. */
+ * Writes exactly 3*w*h bytes (Y, Cb, Cr planes of
+ * w*h bytes back to back), where (w, h) is:
+ *   outMode != 1 (0, 2, any other value): width x height, the Init size. An
+ *     image larger than its working size gets the result enlarged, with the
+ *     sharp input laid over the in-focus parts; an image that is its own
+ *     working size gets the composed image itself.
+ *   outMode 1: the working size; in speed mode with height >= 1080 the
+ *     1080-line size instead. In speed mode with height > 720 the result is
+ *     laid over the input shrunk to that size.
+ * DMFOQ_ERR_NO_CAPTURE when the session holds no preprocessed capture,
+ * DMFOQ_ERR_NULL_OUTPUT for a null out; nothing is written on any status
+ * but 0. */
 DMFOQ_API uint32_t dmFoq_ReFocusGenYCC444Sep(uint8_t* out, uint32_t strength, int32_t focusX,
                                              int32_t focusY, uint32_t outMode);
-/* NV21 output (Y plane, then ceil(h/2) rows of ceil(w/2) (V, U) pairs).
- * The caller provides room for w x h with (w, h) = (fullWidth, fullHeight),
- * except for outMode 1 with a height of at least 1080: 1440 x 1080 for an
- * exactly 4:3 image, 1920 x 1080 otherwise. The image written is the planar
- * entry's image at its own size: for outMode 1 the working size (in speed
- * mode above 720 lines the 1080-line size). That is smaller than the room for
- * portrait images, images of the 4:3 class that are not exactly 4:3, wide
- * images under 1080 lines larger than the working size and, in speed mode,
- * images of 721 to 1079 lines. In speed mode an image small enough to be its
- * own working size with 1080 lines or more comes out at the 1080-line size
- * for every outMode; for outMode != 1 that exceeds the room, and the call
- * returns DMFOQ_ERR_BAD_SIZE without writing. */
+/* NV21 output: the planar entry's image for the same outMode, at its size
+ * (w, h), converted (Y plane, then ceil(h/2) rows of ceil(w/2) (V, U) pairs:
+ * w*h + 2*ceil(w/2)*ceil(h/2) bytes written).
+ *   outMode != 1: (w, h) is width x height, and that is the room to provide.
+ *   outMode 1: (w, h) is the planar entry's outMode 1 size. Room for the
+ *     1080-line size when height >= 1080, and for width x height otherwise,
+ *     always suffices: the image written fills the start of it and can be
+ *     smaller than it (portrait images, images of the 4:3 class that are not
+ *     exactly 4:3, images under 1080 lines larger than their working size,
+ *     images of 721 to 1079 lines in speed mode).
+ * Statuses as the planar entry's; nothing is written on any status but 0. */
 DMFOQ_API uint32_t dmFoq_ReFocusGen(uint8_t* outNv21, uint32_t strength, int32_t focusX,
                                     int32_t focusY, int32_t outMode);
 

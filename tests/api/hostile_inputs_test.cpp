@@ -103,13 +103,10 @@ TEST_F(HostileInputs, TinyAndOddCaptures) {
       std::vector<uint8_t> nv21(static_cast<size_t>(s.w) * s.h +
                                 2 * static_cast<size_t>((s.w + 1) / 2) * ((s.h + 1) / 2));
       for (uint32_t mode : {0u, 1u}) {
-        const uint32_t gen = dmFoq_ReFocusGenYCC444Sep(out.data(), 255, s.w / 2, s.h / 2, mode);
-        // After a rejected map the session holds the new input but no maps:
-        // generation may copy the input or refuse, but never fault.
-        if (prep == DMFOQ_OK) {
-          EXPECT_EQ(gen, DMFOQ_OK);
-        }
-        dmFoq_ReFocusGen(nv21.data(), 255, s.w, s.h, static_cast<int32_t>(mode));
+        // After a rejected map there is no capture to generate from.
+        const uint32_t want = prep == DMFOQ_OK ? DMFOQ_OK : DMFOQ_ERR_NO_CAPTURE;
+        EXPECT_EQ(dmFoq_ReFocusGenYCC444Sep(out.data(), 255, s.w / 2, s.h / 2, mode), want);
+        EXPECT_EQ(dmFoq_ReFocusGen(nv21.data(), 255, s.w, s.h, static_cast<int32_t>(mode)), want);
       }
       dmFoq_Close();
     }
@@ -255,12 +252,11 @@ TEST_F(HostileInputs, StaleSizesOfAnEarlierCaptureAreNeverUsed) {
     const size_t planar = 3 * static_cast<size_t>(k.smallW) * k.smallH;
     for (int mode = 0; mode < 3; ++mode) {
       std::vector<uint8_t> out(planar);
-      const uint32_t gen = dmFoq_ReFocusGenYCC444Sep(out.data(), 100, 1, 1, mode);
-      if (prep != DMFOQ_OK) {
-        EXPECT_TRUE(gen == DMFOQ_OK || gen == DMFOQ_ERR_NO_CAPTURE) << gen;
-      }
+      // A refused map leaves no capture: nothing of the earlier one is used.
+      const uint32_t want = prep == DMFOQ_OK ? DMFOQ_OK : DMFOQ_ERR_NO_CAPTURE;
+      EXPECT_EQ(dmFoq_ReFocusGenYCC444Sep(out.data(), 100, 1, 1, mode), want);
       std::vector<uint8_t> nv21(nv21Bytes(k.smallW, k.smallH));
-      dmFoq_ReFocusGen(nv21.data(), 100, 1, 1, mode);
+      EXPECT_EQ(dmFoq_ReFocusGen(nv21.data(), 100, 1, 1, mode), want);
     }
     dmFoq_Close();
   }

@@ -184,17 +184,39 @@ TEST(Generate, Nv21EntryConvertsThePlanarImage) {
 }
 
 // Speed mode, an input that is its own working size with 1080 lines or more:
-// the planar image is 1920 x 1080 for any outMode, more than the room of the
-// input size the NV21 caller provides for outMode 0. The call is refused.
-TEST(Generate, Nv21EntryRefusesAnImageLargerThanItsRoom) {
+// outMode 1 gives the 1080-line image (1920 x 1080, composited over the input
+// shrunk to it), every other outMode the input's own size, the composed
+// image as it is, the same as in normal mode; the NV21 entry converts the
+// same image into the room of that size.
+TEST(Generate, OwnWorkingSizeOf1080LinesInSpeedMode) {
   HandCapture cap(16, 1082, 16, 1082, 16, 1082, true);
-  cap.MakeFlat();
-  OutBuffer nv(16 * 1082 * 3 / 2);
-  EXPECT_EQ(dmFoq_ReFocusGen(nv.bytes.data(), 10, 1, 1, 0), DMFOQ_ERR_BAD_SIZE);
-  EXPECT_TRUE(nv.Untouched());
-  OutBuffer room(1920 * 1080 * 3 / 2);
-  EXPECT_EQ(dmFoq_ReFocusGen(room.bytes.data(), 10, 1, 1, 1), DMFOQ_OK);
-  EXPECT_TRUE(room.TailUntouched());
+  const int fx = 2, fy = 500;
+  for (bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat map" : "two planes");
+    if (flat) cap.MakeFlat();
+    const std::vector<uint8_t> own = flat ? cap.input : ExpectedImage(cap, Route::kCopy, 200, fx, fy, 16, 1082);
+    for (uint32_t mode : {0u, 2u, UINT32_MAX}) {
+      OutBuffer planar(3 * Px(16, 1082));
+      ASSERT_EQ(dmFoq_ReFocusGenYCC444Sep(planar.bytes.data(), 200, fx, fy, mode), DMFOQ_OK) << mode;
+      EXPECT_TRUE(planar.TailUntouched()) << mode;
+      EXPECT_EQ(planar.Image(), own) << mode;
+      const std::vector<uint8_t> nvWant = Nv21Of(own, 16, 1082);
+      OutBuffer nv(nvWant.size());
+      ASSERT_EQ(dmFoq_ReFocusGen(nv.bytes.data(), 200, fx, fy, static_cast<int32_t>(mode)), DMFOQ_OK)
+          << mode;
+      EXPECT_TRUE(nv.TailUntouched()) << mode;
+      EXPECT_EQ(nv.Image(), nvWant) << mode;
+    }
+    OutBuffer line(3 * Px(1920, 1080));
+    ASSERT_EQ(dmFoq_ReFocusGenYCC444Sep(line.bytes.data(), 200, fx, fy, 1), DMFOQ_OK);
+    EXPECT_TRUE(line.TailUntouched());
+    if (!flat) {
+      EXPECT_EQ(line.Image(), ExpectedImage(cap, Route::kLineDirect, 200, fx, fy, 1920, 1080));
+    }
+    OutBuffer room(1920 * 1080 * 3 / 2);
+    EXPECT_EQ(dmFoq_ReFocusGen(room.bytes.data(), 200, fx, fy, 1), DMFOQ_OK);
+    EXPECT_TRUE(room.TailUntouched());
+  }
 }
 
 // The real sizes of the speed-mode 1080-line route: a 4000 x 3000 capture

@@ -44,6 +44,7 @@ struct HandCapture {
     s.smallHeight = static_cast<uint16_t>(sh);
     s.isFourByThree = fh == (fw / 4) * 3;
     s.speedMode = speed;
+    s.captureSpeedMode = speed;
     s.PixelScale = 0.001f;
     s.VirtualAperture = 2.4f;
     s.FocalConstant = 20.0f;
@@ -52,6 +53,7 @@ struct HandCapture {
 
     input = RandomBytes(3 * Px(fw, fh), seed, 30, 220);
     s.inputImage = input.data();
+    s.captureReady = 1;  // as a preprocessing that succeeded leaves it
 
     // Near plane on the left third, far behind it, a few invalid pixels.
     const size_t n = Px(ww, wh);

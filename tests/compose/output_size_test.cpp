@@ -14,6 +14,7 @@ void SetSession(uint32_t w, uint32_t h, bool speed) {
   gSession.fullHeight = static_cast<uint16_t>(h);
   gSession.isFourByThree = h == (w / 4) * 3;
   gSession.speedMode = speed;
+  gSession.captureSpeedMode = speed;
   ComputeWorkingSizes(w, h, &gSession.smallWidth, &gSession.smallHeight, &gSession.workWidth,
                       &gSession.workHeight, speed);
 }
@@ -28,6 +29,14 @@ TEST(OutputSize, SizesOfTheRoutes) {
       {1280, 960, true, 1, 960, 720, false, true},
       {1440, 1080, false, 0, 1440, 1080, false, false},  // full equals working
       {960, 700, true, 1, 960, 700, false, false},
+      // Own working size: every outMode but 1 gives the composed image as it
+      // is, also in speed mode from 721 lines on.
+      {600, 1100, true, 0, 600, 1100, false, false},
+      {600, 1100, true, 1, 1920, 1080, false, true},
+      {600, 1100, true, UINT32_MAX, 600, 1100, false, false},
+      {600, 900, true, 2, 600, 900, false, false},
+      {600, 900, true, 1, 600, 900, false, true},
+      {1280, 960, false, 0, 1280, 960, false, false},
   };
   for (const Case& c : cases) {
     SetSession(c.w, c.h, c.speed);
@@ -45,24 +54,22 @@ TEST(OutputSize, SizesOfTheRoutes) {
   EXPECT_EQ(Nv21Bytes(5, 3), 15u + 2u * 3u * 2u);
 }
 
-// The NV21 entry writes the planar image's size into the caller's room: over
-// every kind of input size that room is large enough, but for one corner
-// (the NV21 entry refuses that one, see the generation tests).
+// The NV21 entry writes the planar image's size into the caller's room: the
+// room itself for outMode != 1, and never more than the room for outMode 1,
+// over every kind of input size.
 TEST(OutputSize, PlanarImageFitsTheNv21Room) {
   for (uint32_t w = 16; w <= 8192; w += w < 2000 ? 37 : 311) {
     for (uint32_t h = 16; h <= 8192; h += h < 2000 ? 41 : 293) {
       for (bool speed : {false, true}) {
         SetSession(w, h, speed);
-        for (int32_t mode : {0, 1, 2}) {
+        for (int32_t mode : {0, 1, 2, -1}) {
           uint32_t rw = 0, rh = 0;
           Nv21BufferSize(mode, &rw, &rh);
           const OutputForm f = DecideOutputForm(static_cast<uint32_t>(mode));
-          // The one exception: in speed mode an input that is its own working
-          // size, of 1080 lines or more, comes out at the 1080-line size for
-          // every outMode, while the room for outMode != 1 is the input size.
-          const bool exception = speed && mode != 1 && h >= 1080 &&
-                                 gSession.workWidth == w && gSession.workHeight == h;
-          if (exception) continue;
+          if (mode != 1) {
+            ASSERT_EQ(f.width, w);
+            ASSERT_EQ(f.height, h);
+          }
           ASSERT_LE(Nv21Bytes(f.width, f.height), Nv21Bytes(rw, rh))
               << w << "x" << h << " speed " << speed << " mode " << mode;
         }

@@ -8,8 +8,9 @@ namespace refocus {
 
 Size WorkingSize(int w, int h, bool speed) {
   const int longSide = std::max(w, h), shortSide = std::min(w, h);
-  const int d43 = std::abs(static_cast<int16_t>((3 * longSide) / 4 - shortSide));
-  const int d169 = std::abs(static_cast<int16_t>((9 * longSide) / 16 - shortSide));
+  // Both distances fit 16 bits unsigned for sides up to 65535.
+  const int d43 = std::abs((3 * longSide) / 4 - shortSide);
+  const int d169 = std::abs((9 * longSide) / 16 - shortSide);
   const bool wide = d43 >= d169;
   Size work = wide ? (speed ? Size{1280, 720} : Size{1920, 1080})
                    : (speed ? Size{960, 720} : Size{1440, 1080});
@@ -19,14 +20,12 @@ Size WorkingSize(int w, int h, bool speed) {
 }
 
 Size OutputSize(int fullWidth, int fullHeight, bool workingSizeOutput, bool speed) {
-  const Size work = WorkingSize(fullWidth, fullHeight, speed);
-  const bool sameSize = work.width == fullWidth && work.height == fullHeight;
-  if (!sameSize && !workingSizeOutput) return {fullWidth, fullHeight};
+  if (!workingSizeOutput) return {fullWidth, fullHeight};
   if (speed && fullHeight >= 1080) {
     const bool fourByThree = fullHeight == (fullWidth / 4) * 3;
     return fourByThree ? Size{1440, 1080} : Size{1920, 1080};
   }
-  return work;
+  return WorkingSize(fullWidth, fullHeight, speed);
 }
 
 }  // namespace refocus

@@ -1,6 +1,7 @@
 // The size of the image a generating call writes, from the documented rules
-// (the library has no query for it): the full size, or the working size, or
-// in speed mode the 1080-line size.
+// (the library has no query for it): the full size for outMode 0; for
+// outMode 1 the working size, or in speed mode from 1080 lines on the
+// 1080-line size.
 #ifndef DMFOQ_TOOLS_REFOCUS_OUTPUT_SIZE_H_
 #define DMFOQ_TOOLS_REFOCUS_OUTPUT_SIZE_H_
 

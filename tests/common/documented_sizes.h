@@ -1,0 +1,57 @@
+// The sizes a caller of the public header works out for its buffers, from the
+// header's and the README's rules alone (the library has no query for them).
+// Written independently of the library's own code, so that a caller sizing
+// buffers this way catches the library writing more.
+#ifndef DMFOQ_TESTS_COMMON_DOCUMENTED_SIZES_H_
+#define DMFOQ_TESTS_COMMON_DOCUMENTED_SIZES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace documented {
+
+struct Size {
+  uint32_t w = 0, h = 0;
+};
+
+// 1920 x 1080 for the 16:9 class, 1440 x 1080 for the 4:3 class (speed mode
+// 1280 x 720 and 960 x 720), transposed for portrait; an image of smaller
+// area is its own working size.
+inline Size WorkingSize(uint32_t w, uint32_t h, bool speed) {
+  const int32_t longSide = static_cast<int32_t>(w > h ? w : h);
+  const int32_t shortSide = static_cast<int32_t>(w > h ? h : w);
+  const int32_t d43 = std::abs(3 * longSide / 4 - shortSide);
+  const int32_t d169 = std::abs(9 * longSide / 16 - shortSide);
+  Size work = d43 >= d169 ? (speed ? Size{1280, 720} : Size{1920, 1080})
+                          : (speed ? Size{960, 720} : Size{1440, 1080});
+  if (w < h) std::swap(work.w, work.h);
+  if (static_cast<uint64_t>(w) * h < static_cast<uint64_t>(work.w) * work.h) return {w, h};
+  return work;
+}
+
+// The 1080-line size: 1440 x 1080 for an exactly 4:3 image, else 1920 x 1080.
+inline Size LineSize(uint32_t w, uint32_t h) { return {h == (w / 4) * 3 ? 1440u : 1920u, 1080u}; }
+
+// The image dmFoq_ReFocusGenYCC444Sep writes for outMode (3 * w * h bytes).
+inline Size PlanarOutputSize(uint32_t w, uint32_t h, bool speed, uint32_t outMode) {
+  if (outMode != 1) return {w, h};
+  if (speed && h >= 1080) return LineSize(w, h);
+  return WorkingSize(w, h, speed);
+}
+
+// The room the caller of dmFoq_ReFocusGen provides for outMode.
+inline Size Nv21Room(uint32_t w, uint32_t h, int32_t outMode) {
+  if (outMode == 1 && h >= 1080) return LineSize(w, h);
+  return {w, h};
+}
+
+// Luma, then ceil(w/2) x ceil(h/2) (V, U) pairs.
+inline size_t Nv21Bytes(Size s) {
+  return static_cast<size_t>(s.w) * s.h + 2 * static_cast<size_t>((s.w + 1) / 2) * ((s.h + 1) / 2);
+}
+
+}  // namespace documented
+
+#endif  // DMFOQ_TESTS_COMMON_DOCUMENTED_SIZES_H_
