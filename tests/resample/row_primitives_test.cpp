@@ -45,7 +45,9 @@ TEST(ShrinkRowAreaQ8, EqualsPlaneRowsAndWholeGroupsRestart) {
       dst.resize(m);
       ASSERT_EQ(dst, PlaneRow(src, n, m));
       // After whole groups of an integer factor the next group starts afresh.
-      if (n % m == 0) EXPECT_EQ(next, p.x.start);
+      if (n % m == 0) {
+        EXPECT_EQ(next, p.x.start);
+      }
     }
   uint8_t d = 0xEE;
   const uint8_t s = 1;
