@@ -33,23 +33,33 @@ RgbImage Resize(const RgbImage& src, int w, int h) {
 
 }  // namespace
 
-RgbImage MakeContactSheet(const std::vector<const RgbImage*>& images, int thumbWidth, int columns) {
+ThumbSize ThumbnailSize(const RgbImage& im, int thumbSize) {
+  const int64_t w = std::max(1, im.width), h = std::max(1, im.height);
+  ThumbSize s;
+  if (w >= h) {
+    s.width = thumbSize;
+    s.height = static_cast<int>(std::max<int64_t>(1, thumbSize * h / w));
+  } else {
+    s.height = thumbSize;
+    s.width = static_cast<int>(std::max<int64_t>(1, thumbSize * w / h));
+  }
+  return s;
+}
+
+RgbImage MakeContactSheet(const std::vector<const RgbImage*>& images, int thumbSize, int columns) {
   const int gap = 8;
-  int thumbHeight = 0;
-  for (const RgbImage* im : images)
-    thumbHeight = std::max(thumbHeight, static_cast<int>(static_cast<int64_t>(thumbWidth) *
-                                                         im->height / std::max(1, im->width)));
+  int cellHeight = 1;
+  for (const RgbImage* im : images) cellHeight = std::max(cellHeight, ThumbnailSize(*im, thumbSize).height);
   const int rows = (static_cast<int>(images.size()) + columns - 1) / columns;
   RgbImage sheet;
-  sheet.width = columns * thumbWidth + (columns + 1) * gap;
-  sheet.height = rows * thumbHeight + (rows + 1) * gap;
+  sheet.width = columns * thumbSize + (columns + 1) * gap;
+  sheet.height = rows * cellHeight + (rows + 1) * gap;
   sheet.rgb.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 96);
   for (size_t k = 0; k < images.size(); ++k) {
-    const RgbImage* im = images[k];
-    const int th = static_cast<int>(static_cast<int64_t>(thumbWidth) * im->height / std::max(1, im->width));
-    const RgbImage thumb = Resize(*im, thumbWidth, std::max(1, th));
-    const int ox = gap + static_cast<int>(k % columns) * (thumbWidth + gap);
-    const int oy = gap + static_cast<int>(k / columns) * (thumbHeight + gap);
+    const ThumbSize ts = ThumbnailSize(*images[k], thumbSize);
+    const RgbImage thumb = Resize(*images[k], ts.width, ts.height);
+    const int ox = gap + static_cast<int>(k % columns) * (thumbSize + gap);
+    const int oy = gap + static_cast<int>(k / columns) * (cellHeight + gap);
     for (int y = 0; y < thumb.height; ++y)
       std::copy_n(&thumb.rgb[static_cast<size_t>(y) * thumb.width * 3], thumb.width * 3,
                   &sheet.rgb[(static_cast<size_t>(oy + y) * sheet.width + ox) * 3]);
