@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 jobs=${DMFOQ_JOBS:-$(nproc)}
 root=$PWD
 out=${DMFOQ_BUILD_ROOT:-$root/build}
+# Emulated programs share the cores: idle OpenMP workers sleep, not spin.
+export OMP_WAIT_POLICY=passive
 gtest_src=/usr/src/googletest
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(aarch64 armhf)

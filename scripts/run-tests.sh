@@ -10,6 +10,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 root=$PWD
+# The test programs run side by side on all cores, each with its own OpenMP
+# team: idle workers sleep instead of spinning on cores another program needs
+# (under qemu the spinning tripled a stage's time). It changes no result.
+export OMP_WAIT_POLICY=passive
 out=${DMFOQ_BUILD_ROOT:-$root/build}
 
 # Each stage's heading also closes the previous stage with its time.
@@ -30,17 +34,8 @@ ctest --test-dir "$out/release" -j"$jobs" --output-on-failure
 if [ "$(uname -m)" = x86_64 ]; then
   stage "the x86 kernels' fallbacks on older CPUs (qemu user mode)"
   # This machine has AVX2, so the SSSE3-only and plain routes run only on an
-  # emulated CPU: qemu64 (no SSSE3) and Westmere (SSSE3, SSE4.1, no AVX).
-  for cpu in qemu64 Westmere; do
-    for area in resample render prep compose api; do
-      log=$(mktemp)
-      if ! qemu-x86_64 -cpu "$cpu" "$out/release/tests/test_$area" >"$log" 2>&1; then
-        tail -n 40 "$log"; echo "test_$area failed on $cpu"; exit 1
-      fi
-      rm -f "$log"
-    done
-    echo "$cpu: passed"
-  done
+  # emulated CPU.
+  bash scripts/run-on-emulated-x86.sh "$out/release" "$jobs"
 fi
 
 # The phones' processors: cross builds for aarch64 and armhf (NEON), the whole
