@@ -219,13 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.pixelsLeft -= pixels;
         const bool planarEntry = in.U8() & 1;
         // Exactly the documented size: AddressSanitizer sees any write past it.
-        size_t bytes;
-        if (planarEntry) {
-          const documented::Size o = documented::PlanarOutputSize(w, h, s.captureSpeed, mode);
-          bytes = 3 * static_cast<size_t>(o.w) * o.h;
-        } else {
-          bytes = documented::Nv21Bytes(documented::Nv21Room(w, h, static_cast<int32_t>(mode)));
-        }
+        const size_t bytes =
+            planarEntry ? 3 * static_cast<size_t>(image.w) * image.h
+                        : documented::Nv21Bytes(documented::Nv21Room(w, h, static_cast<int32_t>(mode)));
         constexpr uint8_t kPattern = 0xA7;
         std::vector<uint8_t> out(std::max<size_t>(bytes, 1), kPattern);
         const uint32_t status =

@@ -7,8 +7,8 @@
 //      |e[k]| <= tiny + eps (|s[k]| + |s[k+1]|), eps = 2^-52, tiny = 2^-966;
 //      the same test with the neighbouring e values deflates a zero s[k].
 //   4. At convergence a value is made non-negative (a negative one negated
-//      with its column of V; a zero keeps its column) and bubbled into decreasing order, swapping the
-//      columns of U and V.
+//      with its column of V; a zero keeps its column) and bubbled into
+//      decreasing order, swapping the columns of U and V.
 // The sweeps for one value are bounded (kMaxPassesPerValue): finite input
 // converges in a handful of sweeps, but NaN or infinity never meets the
 // negligibility test and would otherwise sweep forever. When the bound is

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/documented_sizes.h"
 #include "common/synthetic_capture.h"
 #include "dmFoq.h"
 #include "guarded_buffer.h"
@@ -25,8 +26,6 @@ using apitest::GuardedBuffer;
 constexpr int32_t kW = 64, kH = 48;  // a 4:3 image: its map must be 4:3 too
 constexpr int32_t kMapW = 16, kMapH = 12;
 const uint32_t kOutModes[] = {0, 1, 2, UINT32_MAX};
-
-size_t Nv21Bytes(size_t w, size_t h) { return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2); }
 
 // An image in a buffer of its exact size, planar or NV21.
 std::unique_ptr<GuardedBuffer> ImageOf(const testcapture::Capture& c, bool nv21) {
@@ -51,7 +50,7 @@ void GenerateEveryWay(uint32_t expect, const std::string& what) {
     if (expect != DMFOQ_OK) {
       EXPECT_TRUE(planar.Untouched());
     }
-    GuardedBuffer nv21(Nv21Bytes(kW, kH));
+    GuardedBuffer nv21(documented::Nv21Bytes({kW, kH}));
     EXPECT_EQ(dmFoq_ReFocusGen(nv21.data(), 200, kW / 6, kH / 2, static_cast<int32_t>(mode)), expect);
     if (expect != DMFOQ_OK) {
       EXPECT_TRUE(nv21.Untouched());

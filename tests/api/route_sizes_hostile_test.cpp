@@ -69,23 +69,18 @@ std::vector<uint16_t> TwoPlaneMap(uint32_t w, uint32_t h) {
 // documented size.
 void FillInput(GuardedBuffer& planar, GuardedBuffer& nv21, uint32_t w, uint32_t h) {
   const size_t n = static_cast<size_t>(w) * h;
+  std::vector<uint8_t> ycc(3 * n);
   uint32_t state = 0x9E3779B9u ^ (w * 31 + h);
-  uint8_t* p = planar.data();
-  for (size_t i = 0; i < 3 * n; ++i) {
+  for (size_t i = 0; i < ycc.size(); ++i) {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
-    p[i] = static_cast<uint8_t>(i < n ? 40 + (state >> 8) % 160 : 100 + (state >> 8) % 56);
+    ycc[i] = static_cast<uint8_t>(i < n ? 40 + (state >> 8) % 160 : 100 + (state >> 8) % 56);
   }
-  const size_t pairRow = 2 * static_cast<size_t>((w + 1) / 2);
-  uint8_t* q = nv21.data();
-  std::memcpy(q, p, n);
-  for (uint32_t y = 0; y < h; y += 2)
-    for (uint32_t x = 0; x < w; x += 2) {
-      const size_t src = static_cast<size_t>(y) * w + x;
-      q[n + (y / 2) * pairRow + x] = p[2 * n + src];      // V
-      q[n + (y / 2) * pairRow + x + 1] = p[n + src];      // U
-    }
+  std::memcpy(planar.data(), ycc.data(), ycc.size());
+  const std::vector<uint8_t> frame =
+      testcapture::ToNv21(ycc, static_cast<int>(w), static_cast<int>(h));
+  std::memcpy(nv21.data(), frame.data(), frame.size());
 }
 
 class RouteSizes : public ::testing::TestWithParam<std::tuple<RouteSize, bool>> {

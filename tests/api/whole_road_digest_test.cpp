@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/documented_sizes.h"
 #include "common/synthetic_capture.h"
 #include "dmFoq.h"
 
@@ -135,8 +136,8 @@ struct RoadCase {
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 size_t OutputBytes(bool nv21, int w, int h) {
-  const size_t n = static_cast<size_t>(w) * h;
-  return nv21 ? n + 2 * static_cast<size_t>((w + 1) / 2) * ((h + 1) / 2) : 3 * n;
+  const documented::Size s{static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+  return nv21 ? documented::Nv21Bytes(s) : 3 * static_cast<size_t>(s.w) * s.h;
 }
 
 // 1600 x 1200: 4:3, working size 1440 x 1080 (speed 960 x 720), analysis
