@@ -5,7 +5,6 @@
 // or, for outMode 1 in speed mode above 720 lines, composited over the input
 // shrunk to the output size (at 1080 lines or more the 1080-line size). The
 // NV21 entry renders into a temporary planar image and converts it.
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,7 +55,9 @@ bool HoldsRenderedCapture() {
     return false;
   const LevelFamily* families[3] = {&LevelPyramid.plain, &LevelPyramid.extended,
                                     &LevelPyramid.box};
-  const int familyCount = s.captureSpeedMode ? 2 : 3;  // speed mode reads no box family
+  // Speed mode composes without the box family. A normal capture rendered
+  // all three, so it can be composed either way.
+  const int familyCount = s.speedMode ? 2 : 3;
   for (int f = 0; f < familyCount; ++f)
     for (int l = 0; l < levels; ++l)
       if (!families[f]->y[l] || !families[f]->cb[l] || !families[f]->cr[l]) return false;
@@ -193,9 +194,9 @@ uint32_t GenerateRefocusedImage(uint8_t* out, uint32_t strength, int32_t focusX,
 
   const uint16_t fx = static_cast<uint16_t>((static_cast<uint64_t>(focusX) * workW) / s.fullWidth);
   const uint16_t fy = static_cast<uint16_t>((static_cast<uint64_t>(focusY) * workH) / s.fullHeight);
-  // Only the routes that composite over a sharp image need the mask.
-  const uint8_t wantMask = (form.fullSize || form.lineRoute) ? 1 : 0;
-  auto compose = s.captureSpeedMode ? ComposeRefocusFast : ComposeRefocus;
+  // The routes that composite over a sharp image need the mask.
+  const uint8_t wantMask = (form.fullSize || (s.speedMode && s.fullHeight > 720)) ? 1 : 0;
+  auto compose = s.speedMode ? ComposeRefocusFast : ComposeRefocus;
   compose(composed.get(), s.distanceMap.data(), static_cast<int32_t>(workW),
           static_cast<int32_t>(workH), s.smallWidth, s.smallHeight, static_cast<uint8_t>(strength),
           fx, fy, kCorrectionLimit, 0, levelMap.get(), s.maxDistance, s.minDistance, mask.get(),
@@ -280,14 +281,11 @@ uint32_t GenerateRefocusedNv21(uint8_t* outNv21, uint32_t strength, int32_t focu
   uint32_t w = 0, h = 0;
   GeneratedImageSize(static_cast<uint32_t>(outMode), &w, &h);
   if (w == 0 || h == 0) return DMFOQ_ERR_NO_CAPTURE;
-  // The image delivered is the planar entry's, at its own size: the full
-  // size for outMode != 1, and for outMode 1 never more than the room the
-  // header asks for.
-#ifndef NDEBUG
-  uint32_t roomW = 0, roomH = 0;
-  Nv21BufferSize(outMode, &roomW, &roomH);
-  assert(Nv21Bytes(w, h) <= Nv21Bytes(roomW, roomH));
-#endif
+  // The image delivered is the planar entry's, at its own size, into the
+  // room the header asks the caller for. From 1080 lines on that room is the
+  // 1080-line size; outside speed mode an image that is its own working size
+  // there and has an odd side has a larger NV21 form, which is refused.
+  if (!Nv21ImageFitsRoom(outMode)) return DMFOQ_ERR_BAD_SIZE;
   std::unique_ptr<uint8_t[]> temp(new uint8_t[3 * Pixels(w, h)]);
   const uint32_t status =
       GenerateRefocusedImage(temp.get(), strength, focusX, focusY, static_cast<uint32_t>(outMode));

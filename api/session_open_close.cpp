@@ -73,7 +73,6 @@ extern "C" DMFOQ_API uint32_t dmFoq_Init(const uint8_t* calib, uint32_t calibSiz
   gSession.apertureSetByUser = 0;
   gSession.patternSelected = 0;
   gSession.speedMode = 0;
-  gSession.captureSpeedMode = 0;
   gSession.halfImageValid = 0;
   gSession.maxDistance = 0;
   gSession.minDistance = 0;

@@ -44,10 +44,6 @@ struct SessionState {
   // call, the failed call's not at all), and its maps and levels belong to
   // no image.
   uint8_t captureReady = 0;
-  // Speed mode as the capture held was preprocessed: its working size and
-  // level families follow it, and so does generation (speed mode turned on
-  // after preprocessing applies from the next capture).
-  uint8_t captureSpeedMode = 0;
 
   uint16_t fullWidth = 0, fullHeight = 0;
   uint16_t workWidth = 0, workHeight = 0;
@@ -81,6 +77,11 @@ struct SessionState {
   uint8_t apertureSetByUser = 0;
   uint8_t patternSelected = 0;
   PatternSelection pattern;
+  // Read by preprocessing for the working size and the level families, and
+  // by each generating call for the composition and the 1080-line route.
+  // Only dmFoq_Init clears it, and Init ends the capture, so a speed-mode
+  // capture is always generated in speed mode; a normal capture generated
+  // after speed mode was turned on has all three families to compose from.
   uint8_t speedMode = 0;
   float PixelScale = 0.0f;
 };

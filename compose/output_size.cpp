@@ -29,7 +29,7 @@ OutputForm DecideOutputForm(uint32_t outMode) {
   }
   f.width = s.workWidth;
   f.height = s.workHeight;
-  f.lineRoute = s.captureSpeedMode && s.fullHeight > 720;
+  f.lineRoute = s.speedMode && s.fullHeight > 720;
   if (f.lineRoute && s.fullHeight >= 1080) {
     f.width = CaptureIsFourByThree() ? 1440 : 1920;
     f.height = 1080;
@@ -45,6 +45,13 @@ void Nv21BufferSize(int32_t outMode, uint32_t* w, uint32_t* h) {
     *w = CaptureIsFourByThree() ? 1440 : 1920;
     *h = 1080;
   }
+}
+
+bool Nv21ImageFitsRoom(int32_t outMode) {
+  const OutputForm f = DecideOutputForm(static_cast<uint32_t>(outMode));
+  uint32_t roomW = 0, roomH = 0;
+  Nv21BufferSize(outMode, &roomW, &roomH);
+  return Nv21Bytes(f.width, f.height) <= Nv21Bytes(roomW, roomH);
 }
 
 size_t Nv21Bytes(uint32_t w, uint32_t h) {

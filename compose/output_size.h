@@ -17,8 +17,9 @@ struct OutputForm {
 // outMode other than 1: the full size, enlarged from the working size, or
 // the composed image itself when the input is its own working size.
 // outMode 1: the working size; in speed mode above 720 lines composited over
-// the input shrunk to the output size, which from 1080 lines on is the
+// the input resized to the output size, which from 1080 lines on is the
 // 1080-line size (1440 x 1080 for an exactly 4:3 image, else 1920 x 1080).
+// The working size is the capture's; speed mode is read at the call.
 OutputForm DecideOutputForm(uint32_t outMode);
 
 // The NV21 image size whose room the caller of dmFoq_ReFocusGen provides:
@@ -28,6 +29,11 @@ void Nv21BufferSize(int32_t outMode, uint32_t* w, uint32_t* h);
 
 // Bytes of an NV21 image of w x h: luma and ceil(w/2) x ceil(h/2) pairs.
 size_t Nv21Bytes(uint32_t w, uint32_t h);
+
+// Whether the NV21 form of the image of outMode fits that room. It does not
+// only outside speed mode for an image of its own working size with 1080
+// lines or more and an odd side.
+bool Nv21ImageFitsRoom(int32_t outMode);
 
 }  // namespace dmfoq
 

@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t modeByte = in.U8();
         const uint32_t mode = modeByte % 4 == 3 ? UINT32_MAX : modeByte % 4;
         const uint32_t w = static_cast<uint32_t>(s.width), h = static_cast<uint32_t>(s.height);
-        const documented::Size image = documented::PlanarOutputSize(w, h, s.captureSpeed, mode);
+        const documented::Size image = documented::PlanarOutputSize(w, h, s.captureSpeed, s.speed, mode);
         const uint64_t pixels = static_cast<uint64_t>(image.w) * image.h;
         if (pixels > s.pixelsLeft) break;
         s.pixelsLeft -= pixels;

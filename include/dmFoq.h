@@ -32,7 +32,9 @@ extern "C" {
 /* ---- Status codes of the API ---- */
 #define DMFOQ_OK 0u
 /* Image size (Init) or disparity-map size (preprocessing) zero, negative or
- * too large to handle; also a null image or map pointer. */
+ * too large to handle; also a null image or map pointer; and the NV21
+ * generating entry's outMode 1 image that does not fit its room (see
+ * dmFoq_ReFocusGen). */
 #define DMFOQ_ERR_BAD_SIZE 4097u
 /* Version buffer of 255 bytes or less. */
 #define DMFOQ_ERR_VERSION_BUFFER_SHORT 4099u
@@ -80,11 +82,18 @@ extern "C" {
  * its size); calib may be null when keyOrDump is a 4096- or 8192-byte module
  * memory dump that holds the container. keyOrDump/keyOrDumpLen: null for the
  * built-in key, 32 bytes of key, or a module memory dump of 1024, 2048, 4096
- * or 8192 bytes from which the key is derived. */
+ * or 8192 bytes from which the key is derived.
+ * A call that returns DMFOQ_ERR_BAD_SIZE changes nothing. A call that fails
+ * on the calibration (a DMFOQ_CALIB_ERR_ code) leaves the session as it was:
+ * a capture held before it can still be generated, at its own size. Only the
+ * 4:3 flag of the failed size is kept: the next preprocessing checks the
+ * map's shape (DMFOQ_ERR_MAP_NOT_4_3) by it. */
 DMFOQ_API uint32_t dmFoq_Init(const uint8_t* calib, uint32_t calibSize, int32_t width,
                               int32_t height, const uint8_t* keyOrDump, int32_t keyOrDumpLen);
 
-/* Releases the session's memory. Always 0. */
+/* Releases the session's memory and ends the capture held. Always 0. The
+ * size, calibration and parameters stay: a preprocessing call after it works
+ * at the last successful dmFoq_Init's size. Speed mode stays as it was. */
 DMFOQ_API uint32_t dmFoq_Close(void);
 
 /* ---- Capture parameters ---- */
@@ -97,9 +106,12 @@ DMFOQ_API uint32_t dmFoq_ExposureInfo_Set(float fNumber, float exposureTime, int
 /* Bokeh shape: 0 heart, 1 five-point star, 2 six-point star. Other values
  * keep the previous shape. */
 DMFOQ_API uint32_t dmFoq_PatternType_Set(uint32_t type);
-/* 1 turns speed mode on, from the next preprocessing call on (a capture
- * already preprocessed keeps the mode it was made in); only dmFoq_Init turns
- * it off. */
+/* 1 turns speed mode on; any other value changes nothing. Only dmFoq_Init
+ * turns it off (dmFoq_Close does not). It counts from this call on for
+ * generation (the composition and the 1080-line size of outMode 1) and from
+ * the next preprocessing call on for the working size. A capture
+ * preprocessed in normal mode and generated in speed mode keeps its normal
+ * working size. */
 DMFOQ_API uint32_t dmFoq_SpeedMode_Set(uint32_t mode);
 /* Brightness thresholds (brightness value x 1000), T1 > T2 > T3 > T4. */
 DMFOQ_API uint32_t dmFoq_PV_Para1_Set(int16_t t1, int16_t t2, int16_t t3, int16_t t4);
@@ -142,8 +154,9 @@ DMFOQ_API uint32_t dmFoq_ReFocusPreProcessYCC444Sep(uint8_t* image, const uint16
  * 1280 x 720 and 960 x 720; for width < height it is transposed. When
  * width*height is below the area of the class size, the working size is
  * width x height itself. The 1080-line size is 1440 x 1080 when
- * height == (width/4)*3 (exactly 4:3), else 1920 x 1080. "Speed mode" below
- * is the mode the capture was preprocessed in. */
+ * height == (width/4)*3 (exactly 4:3), else 1920 x 1080. The working size
+ * follows the speed mode of the capture's preprocessing call; "speed mode"
+ * below is the mode at the generating call. */
 
 /* Planar output. strength 0 .. 255; focus point in full-size pixels.
  * Writes exactly 3*w*h bytes (Y, Cb, Cr planes of
@@ -154,7 +167,9 @@ DMFOQ_API uint32_t dmFoq_ReFocusPreProcessYCC444Sep(uint8_t* image, const uint16
  *     working size gets the composed image itself.
  *   outMode 1: the working size; in speed mode with height >= 1080 the
  *     1080-line size instead. In speed mode with height > 720 the result is
- *     laid over the input shrunk to that size.
+ *     laid over the input resized to that size (an image that is its own
+ *     working size with 1080 lines or more is enlarged to the 1080-line size,
+ *     not shrunk).
  * DMFOQ_ERR_NO_CAPTURE when the session holds no preprocessed capture,
  * DMFOQ_ERR_NULL_OUTPUT for a null out; nothing is written on any status
  * but 0. */
@@ -164,13 +179,22 @@ DMFOQ_API uint32_t dmFoq_ReFocusGenYCC444Sep(uint8_t* out, uint32_t strength, in
  * (w, h), converted (Y plane, then ceil(h/2) rows of ceil(w/2) (V, U) pairs:
  * w*h + 2*ceil(w/2)*ceil(h/2) bytes written).
  *   outMode != 1: (w, h) is width x height, and that is the room to provide.
- *   outMode 1: (w, h) is the planar entry's outMode 1 size. Room for the
- *     1080-line size when height >= 1080, and for width x height otherwise,
- *     always suffices: the image written fills the start of it and can be
- *     smaller than it (portrait images, images of the 4:3 class that are not
- *     exactly 4:3, images under 1080 lines larger than their working size,
- *     images of 721 to 1079 lines in speed mode).
- * Statuses as the planar entry's; nothing is written on any status but 0. */
+ *   outMode 1: (w, h) is the planar entry's outMode 1 size. The room to
+ *     provide is the NV21 size of the 1080-line size when height >= 1080,
+ *     and of width x height otherwise. The image written fills the start of
+ *     it and can be smaller than it (portrait images, images of the 4:3
+ *     class that are not exactly 4:3, images under 1080 lines larger than
+ *     their working size, images of 721 to 1079 lines in speed mode). One
+ *     kind of image does not fit: outside speed mode, an image that is its
+ *     own working size and has height >= 1080, when its NV21 size
+ *     width*height + 2*ceil(width/2)*ceil(height/2) exceeds the 3110400
+ *     bytes of the 1920 x 1080 room (only images of the 16:9 class with an
+ *     odd side: 1918 x 1081, 1081 x 1918, 705 x 2940, 33 x 62836 and 10651
+ *     others). For it the entry returns DMFOQ_ERR_BAD_SIZE and
+ *     writes nothing; the planar entry, or outMode 0 (its full size is the
+ *     same image), delivers it.
+ * Statuses as the planar entry's, and DMFOQ_ERR_BAD_SIZE above; nothing is
+ * written on any status but 0. */
 DMFOQ_API uint32_t dmFoq_ReFocusGen(uint8_t* outNv21, uint32_t strength, int32_t focusX,
                                     int32_t focusY, int32_t outMode);
 

@@ -44,14 +44,13 @@ uint32_t RunPreprocessing(const uint16_t* map, int32_t mapWidth, int32_t mapHeig
   // rendered capture rather than write at an earlier capture's size.
   s.workWidth = s.workHeight = 0;
   s.smallWidth = s.smallHeight = 0;
-  s.captureSpeedMode = s.speedMode;
 
   SetPixelScale(s.pixelPitch, s.calibrationWidth, mapWidth);
   const uint16_t sceneClass = GetSceneClass();
   if (s.isFourByThree && mapHeight != (mapWidth / 4) * 3) return DMFOQ_ERR_MAP_NOT_4_3;
 
   ComputeWorkingSizes(s.fullWidth, s.fullHeight, &s.smallWidth, &s.smallHeight, &s.workWidth,
-                      &s.workHeight, s.captureSpeedMode);
+                      &s.workHeight, s.speedMode);
   const size_t fullN = static_cast<size_t>(s.fullWidth) * s.fullHeight;
   const size_t workN = static_cast<size_t>(s.workWidth) * s.workHeight;
   const size_t smallN = static_cast<size_t>(s.smallWidth) * s.smallHeight;
@@ -102,7 +101,7 @@ uint32_t RunPreprocessing(const uint16_t* map, int32_t mapWidth, int32_t mapHeig
 
   if (s.maxDistance != s.minDistance) {
     const uint16_t weight = static_cast<uint16_t>(s.highlightWeight);
-    if (s.captureSpeedMode)
+    if (s.speedMode)
       RenderLevelPyramidFast(smallY, smallCb, smallCr, s.workWidth, s.workHeight, s.smallWidth,
                              s.smallHeight, smallDistance.get(), weight, highlightMask.get(),
                              s.patternSelected);

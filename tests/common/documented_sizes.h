@@ -35,10 +35,13 @@ inline Size WorkingSize(uint32_t w, uint32_t h, bool speed) {
 inline Size LineSize(uint32_t w, uint32_t h) { return {h == (w / 4) * 3 ? 1440u : 1920u, 1080u}; }
 
 // The image dmFoq_ReFocusGenYCC444Sep writes for outMode (3 * w * h bytes).
-inline Size PlanarOutputSize(uint32_t w, uint32_t h, bool speed, uint32_t outMode) {
+// The working size follows the mode of the capture's preprocessing, the
+// 1080-line route the mode at the generating call.
+inline Size PlanarOutputSize(uint32_t w, uint32_t h, bool captureSpeed, bool callSpeed,
+                             uint32_t outMode) {
   if (outMode != 1) return {w, h};
-  if (speed && h >= 1080) return LineSize(w, h);
-  return WorkingSize(w, h, speed);
+  if (callSpeed && h >= 1080) return LineSize(w, h);
+  return WorkingSize(w, h, captureSpeed);
 }
 
 // The room the caller of dmFoq_ReFocusGen provides for outMode.
@@ -50,6 +53,17 @@ inline Size Nv21Room(uint32_t w, uint32_t h, int32_t outMode) {
 // Luma, then ceil(w/2) x ceil(h/2) (V, U) pairs.
 inline size_t Nv21Bytes(Size s) {
   return static_cast<size_t>(s.w) * s.h + 2 * static_cast<size_t>((s.w + 1) / 2) * ((s.h + 1) / 2);
+}
+
+// dmFoq_ReFocusGen refuses with DMFOQ_ERR_BAD_SIZE (writing nothing) for
+// outMode 1 outside speed mode when the image is its own working size, has
+// 1080 lines or more and its NV21 form is larger than the 1920 x 1080 room.
+inline bool Nv21Refused(uint32_t w, uint32_t h, bool captureSpeed, bool callSpeed,
+                        int32_t outMode) {
+  if (outMode != 1 || callSpeed || h < 1080) return false;
+  const Size work = WorkingSize(w, h, captureSpeed);
+  if (work.w != w || work.h != h) return false;
+  return Nv21Bytes({w, h}) > Nv21Bytes({1920, 1080});
 }
 
 }  // namespace documented

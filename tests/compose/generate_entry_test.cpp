@@ -73,6 +73,29 @@ TEST(Generate, EveryRouteDeliversItsImage) {
   }
 }
 
+// Speed mode turned on after a normal capture counts at the call: the fast
+// composition and the speed-mode routes, on the capture's own working size.
+TEST(Generate, SpeedModeTurnedOnAfterANormalCaptureCountsAtTheCall) {
+  const RouteCase cases[] = {
+      {"721..1079 lines: 1080-line route at the working size", 80, 730, 48, 36, 16, 12, false, false, 1, Route::kLineDirect, 48, 36},
+      {"full size via half", 200, 150, 48, 36, 16, 12, false, false, 0, Route::kFullViaHalf, 200, 150},
+      {"working size", 80, 60, 48, 36, 16, 12, false, false, 1, Route::kCopy, 48, 36},
+  };
+  for (const RouteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandCapture cap(c.fw, c.fh, c.ww, c.wh, c.sw, c.sh, /*speed=*/false);
+    const int fx = c.fw / 6, fy = c.fh / 2;
+    OutBuffer normal(3 * Px(c.ow, c.oh));
+    ASSERT_EQ(dmFoq_ReFocusGenYCC444Sep(normal.bytes.data(), 230, fx, fy, c.outMode), DMFOQ_OK);
+    ASSERT_EQ(dmFoq_SpeedMode_Set(1), DMFOQ_OK);
+    OutBuffer out(3 * Px(c.ow, c.oh));
+    ASSERT_EQ(dmFoq_ReFocusGenYCC444Sep(out.bytes.data(), 230, fx, fy, c.outMode), DMFOQ_OK);
+    EXPECT_TRUE(out.TailUntouched());
+    ASSERT_EQ(out.Image(), ExpectedImage(cap, c.route, 230, fx, fy, c.ow, c.oh));
+    EXPECT_NE(out.Image(), normal.Image());
+  }
+}
+
 TEST(Generate, FlatMapReturnsTheInputForAnyArguments) {
   struct Args { uint32_t strength; int32_t fx, fy; };
   const Args args[] = {{300, -1, -5}, {0, 0, 0}, {255, 100000, 3}};

@@ -44,7 +44,6 @@ struct HandCapture {
     s.smallHeight = static_cast<uint16_t>(sh);
     s.isFourByThree = fh == (fw / 4) * 3;
     s.speedMode = speed;
-    s.captureSpeedMode = speed;
     s.PixelScale = 0.001f;
     s.VirtualAperture = 2.4f;
     s.FocalConstant = 20.0f;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
+#include "common/documented_sizes.h"
+
 #include "api/session_state.h"
 #include "compose/output_size.h"
 #include "prep/working_sizes.h"
@@ -14,7 +19,6 @@ void SetSession(uint32_t w, uint32_t h, bool speed) {
   gSession.fullHeight = static_cast<uint16_t>(h);
   gSession.isFourByThree = h == (w / 4) * 3;
   gSession.speedMode = speed;
-  gSession.captureSpeedMode = speed;
   ComputeWorkingSizes(w, h, &gSession.smallWidth, &gSession.smallHeight, &gSession.workWidth,
                       &gSession.workHeight, speed);
 }
@@ -54,27 +58,105 @@ TEST(OutputSize, SizesOfTheRoutes) {
   EXPECT_EQ(Nv21Bytes(5, 3), 15u + 2u * 3u * 2u);
 }
 
-// The NV21 entry writes the planar image's size into the caller's room: the
-// room itself for outMode != 1, and never more than the room for outMode 1,
-// over every kind of input size.
-TEST(OutputSize, PlanarImageFitsTheNv21Room) {
-  for (uint32_t w = 16; w <= 8192; w += w < 2000 ? 37 : 311) {
-    for (uint32_t h = 16; h <= 8192; h += h < 2000 ? 41 : 293) {
-      for (bool speed : {false, true}) {
-        SetSession(w, h, speed);
-        for (int32_t mode : {0, 1, 2, -1}) {
-          uint32_t rw = 0, rh = 0;
-          Nv21BufferSize(mode, &rw, &rh);
-          const OutputForm f = DecideOutputForm(static_cast<uint32_t>(mode));
-          if (mode != 1) {
-            ASSERT_EQ(f.width, w);
-            ASSERT_EQ(f.height, h);
-          }
-          ASSERT_LE(Nv21Bytes(f.width, f.height), Nv21Bytes(rw, rh))
-              << w << "x" << h << " speed " << speed << " mode " << mode;
-        }
+// Every size where the output rules can change: for each height from 1 to
+// 65535, the widths from 1 to past the 16:9 class area (every image that is
+// its own working size in any mode, and the class decision around it), and
+// every width at the heights around 720 and 1080 lines; then the same sizes
+// transposed. Elsewhere every image is larger than its class size and far
+// from the line limits, where the rules below hold by the plain arithmetic
+// of even class sizes. Checked: the library's sizes are the documented
+// ones, for normal mode, speed mode and speed mode turned on after a normal
+// preprocessing; the NV21 image fits the room exactly where it is not
+// refused; and the refused sizes are the documented ones.
+struct HeightBand {
+  uint32_t first, last;
+};
+void PrintTo(const HeightBand& b, std::ostream* os) { *os << b.first << ".." << b.last; }
+
+class OutputSizeSweep : public ::testing::TestWithParam<HeightBand> {};
+
+constexpr uint32_t kMaxSide = 65535;
+constexpr uint32_t kClassAreaMargin = 64;
+
+uint32_t LastSweptWidth(uint32_t h) {
+  if (h >= 700 && h <= 1100) return kMaxSide;
+  return std::min<uint32_t>(kMaxSide, 1920u * 1080u / h + kClassAreaMargin);
+}
+
+void CheckSize(uint32_t w, uint32_t h) {
+  // capture speed, call speed
+  const bool sequences[3][2] = {{false, false}, {true, true}, {false, true}};
+  for (const auto& seq : sequences) {
+    gSession.fullWidth = static_cast<uint16_t>(w);
+    gSession.fullHeight = static_cast<uint16_t>(h);
+    ComputeWorkingSizes(w, h, &gSession.smallWidth, &gSession.smallHeight, &gSession.workWidth,
+                        &gSession.workHeight, seq[0]);
+    gSession.speedMode = seq[1];
+    for (int32_t mode : {0, 1}) {
+      const OutputForm f = DecideOutputForm(static_cast<uint32_t>(mode));
+      const documented::Size doc =
+          documented::PlanarOutputSize(w, h, seq[0], seq[1], static_cast<uint32_t>(mode));
+      uint32_t rw = 0, rh = 0;
+      Nv21BufferSize(mode, &rw, &rh);
+      const documented::Size room = documented::Nv21Room(w, h, mode);
+      const bool fits = Nv21ImageFitsRoom(mode);
+      const bool docRefused = documented::Nv21Refused(w, h, seq[0], seq[1], mode);
+      if (f.width != doc.w || f.height != doc.h || rw != room.w || rh != room.h ||
+          fits == docRefused || fits != (Nv21Bytes(f.width, f.height) <= Nv21Bytes(rw, rh))) {
+        ADD_FAILURE() << w << "x" << h << " capture speed " << seq[0] << " call speed "
+                      << seq[1] << " outMode " << mode << ": planar " << f.width << "x"
+                      << f.height << " (documented " << doc.w << "x" << doc.h << "), room "
+                      << rw << "x" << rh << " (documented " << room.w << "x" << room.h
+                      << "), fits " << fits << ", documented refusal " << docRefused;
+        return;
       }
     }
+  }
+}
+
+TEST_P(OutputSizeSweep, PlanarImageFitsTheNv21RoomUnlessRefused) {
+  gSession = SessionState{};
+  for (uint32_t h = GetParam().first; h <= GetParam().last; ++h) {
+    const uint32_t lastWidth = LastSweptWidth(h);
+    for (uint32_t w = 1; w <= lastWidth; ++w) {
+      CheckSize(w, h);
+      // The transposed size, unless the sweep covers it as it is.
+      if (h > LastSweptWidth(w)) CheckSize(h, w);
+      if (HasFailure()) return;
+    }
+  }
+  gSession = SessionState{};
+}
+
+// Height bands of similar work, so that the sweep runs side by side.
+const HeightBand kBands[] = {{1, 12},      {13, 30},      {31, 90},      {91, 400},
+                             {401, 699},   {700, 799},    {800, 899},    {900, 999},
+                             {1000, 1100}, {1101, 4000},  {4001, 65535}};
+
+INSTANTIATE_TEST_SUITE_P(Heights, OutputSizeSweep, ::testing::ValuesIn(kBands));
+
+// The refused sizes, counted once each: every image of its own working size
+// with 1080 lines or more and an NV21 form above 1920 x 1080's, all refused
+// in normal mode only.
+TEST(OutputSize, RefusedNv21SizesAreTheOddOwnSizeImagesFrom1080Lines) {
+  gSession = SessionState{};
+  uint32_t count = 0;
+  for (uint32_t h = 1080; h <= kMaxSide; ++h)
+    for (uint32_t w = 1; static_cast<uint64_t>(w) * h < 1920u * 1080u; ++w) {
+      SetSession(w, h, false);
+      if (!Nv21ImageFitsRoom(1)) {
+        ++count;
+        EXPECT_TRUE(w % 2 == 1 || h % 2 == 1) << w << "x" << h;
+      }
+      gSession.speedMode = 1;
+      EXPECT_TRUE(Nv21ImageFitsRoom(1)) << w << "x" << h << " speed mode at the call";
+    }
+  EXPECT_EQ(count, 10655u);
+  const uint32_t examples[][2] = {{1918, 1081}, {1081, 1918}, {705, 2940}, {33, 62836}};
+  for (const auto& e : examples) {
+    SetSession(e[0], e[1], false);
+    EXPECT_FALSE(Nv21ImageFitsRoom(1)) << e[0] << "x" << e[1];
+    EXPECT_TRUE(Nv21ImageFitsRoom(0));
   }
   gSession = SessionState{};
 }

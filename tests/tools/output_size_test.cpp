@@ -22,7 +22,7 @@ TEST(RefocusToolOutputSize, FollowsTheLibrary) {
         gSession = dmfoq::SessionState{};
         gSession.fullWidth = static_cast<uint16_t>(w);
         gSession.fullHeight = static_cast<uint16_t>(h);
-        gSession.speedMode = gSession.captureSpeedMode = speed;
+        gSession.speedMode = speed;
         dmfoq::ComputeWorkingSizes(w, h, &gSession.smallWidth, &gSession.smallHeight,
                                    &gSession.workWidth, &gSession.workHeight, speed);
         for (uint32_t mode : {0u, 1u}) {

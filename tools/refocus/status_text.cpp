@@ -11,7 +11,7 @@ std::string DescribeStatus(uint32_t status) {
   };
   static const Entry kEntries[] = {
       {DMFOQ_OK, "success"},
-      {DMFOQ_ERR_BAD_SIZE, "bad size: zero, negative or too large, or a missing buffer"},
+      {DMFOQ_ERR_BAD_SIZE, "bad size: zero, negative or too large, a missing buffer, or an NV21 working-size image larger than its room (use the full size or planar output)"},
       {DMFOQ_ERR_VERSION_BUFFER_SHORT, "version buffer shorter than 256 bytes"},
       {DMFOQ_ERR_VERSION_BUFFER_NULL, "version buffer missing"},
       {DMFOQ_ERR_BAD_BASELINE, "stereo baseline not a positive number"},
