@@ -4,7 +4,10 @@
 // word cipher, check words, field exchange and key derivation by its own
 // code). Unlike the round trips elsewhere, these catch a change that the
 // writer and the reader would share: containers written before it must
-// still read, and the writer must still produce the same inner bytes.
+// still read, and the writer must still produce the same inner bytes. The
+// v1_seeds records carry seeds chosen so that, with v1 and v3, the key
+// builder reads every byte of its table: a change to any one of them fails
+// (tools/calib-kat/sweep_key_table.sh tries each).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,40 +41,70 @@ Bytes ReadData(const std::string& name) {
   return bytes;
 }
 
-struct Wrapped {
-  uint32_t version, recordSize;
+// Records of one version stored one after the other (envelopes likewise).
+struct RecordSet {
+  const char* prefix;
+  uint32_t version, recordSize, count;
 };
-void PrintTo(const Wrapped& w, std::ostream* os) { *os << "version " << w.version; }
+const RecordSet kRecordSets[] = {
+    {"v1", 1, 464, 1}, {"v3", 3, 512, 1}, {"v1_seeds", 1, 464, 13}};
+
+struct Wrapped {
+  const RecordSet* set;
+  uint32_t index;
+  uint32_t version() const { return set->version; }
+  uint32_t recordSize() const { return set->recordSize; }
+};
+std::string NameOf(const Wrapped& w) {
+  return w.set->count == 1 ? w.set->prefix : w.set->prefix + ("_" + std::to_string(w.index));
+}
+void PrintTo(const Wrapped& w, std::ostream* os) { *os << NameOf(w); }
+
+std::vector<Wrapped> AllRecords() {
+  std::vector<Wrapped> all;
+  for (const RecordSet& set : kRecordSets) {
+    for (uint32_t i = 0; i < set.count; ++i) all.push_back({&set, i});
+  }
+  return all;
+}
+
+Bytes Slice(const Bytes& b, size_t size, uint32_t index) {
+  return Bytes(b.begin() + index * size, b.begin() + (index + 1) * size);
+}
 
 class CalibrationKnownAnswer : public ::testing::TestWithParam<Wrapped> {
  protected:
   void SetUp() override {
-    const std::string v = "v" + std::to_string(GetParam().version);
+    const RecordSet& set = *GetParam().set;
+    const std::string p = set.prefix;
+    const uint32_t size = set.recordSize;
     key_ = ReadData("key.bin");
-    record_ = ReadData(v + "_record.bin");
-    scrambled_ = ReadData(v + "_scrambled.bin");
-    wrapped_ = ReadData(v + "_wrapped.bin");
-    const uint32_t size = GetParam().recordSize;
+    const Bytes records = ReadData(p + "_record.bin");
+    const Bytes scrambled = ReadData(p + "_scrambled.bin");
+    const Bytes wrapped = ReadData(p + "_wrapped.bin");
     ASSERT_EQ(key_.size(), 32u);
-    ASSERT_EQ(record_.size(), size);
-    ASSERT_EQ(scrambled_.size(), size);
-    ASSERT_EQ(wrapped_.size(), size + 32);
+    ASSERT_EQ(records.size(), set.count * size);
+    ASSERT_EQ(scrambled.size(), set.count * size);
+    ASSERT_EQ(wrapped.size(), set.count * (size + 32));
+    record_ = Slice(records, size, GetParam().index);
+    scrambled_ = Slice(scrambled, size, GetParam().index);
+    wrapped_ = Slice(wrapped, size + 32, GetParam().index);
   }
   Bytes key_, record_, scrambled_, wrapped_;
 };
 
 TEST_P(CalibrationKnownAnswer, EnvelopeDecryptsToScrambledRecord) {
-  Bytes plain(GetParam().recordSize, 0);
+  Bytes plain(GetParam().recordSize(), 0);
   uint32_t len = static_cast<uint32_t>(plain.size());
   DecryptBufferAes(key_.data(), 32, wrapped_.data(), static_cast<uint32_t>(wrapped_.size()),
                    plain.data(), &len);
-  EXPECT_EQ(len, GetParam().recordSize);
+  EXPECT_EQ(len, GetParam().recordSize());
   EXPECT_EQ(plain, scrambled_);
 }
 
 TEST_P(CalibrationKnownAnswer, RecordUnwrapsToPlainRecord) {
-  Bytes out(GetParam().recordSize, 0xEE);
-  const int32_t r = GetParam().version == 1
+  Bytes out(GetParam().recordSize(), 0xEE);
+  const int32_t r = GetParam().version() == 1
                         ? UnwrapCalibrationRecordV1(out.data(), wrapped_.data(), key_.data())
                         : UnwrapCalibrationRecordV3(out.data(), wrapped_.data(), key_.data());
   EXPECT_EQ(r, 0);
@@ -85,9 +118,9 @@ TEST_P(CalibrationKnownAnswer, ContainerReadsToPlainRecord) {
   ASSERT_EQ(LoadCalibration(&table, &version, &count, wrapped_.data(),
                             static_cast<uint32_t>(wrapped_.size()), key_.data(), 32),
             0u);
-  EXPECT_EQ(version, GetParam().version);
+  EXPECT_EQ(version, GetParam().version());
   EXPECT_EQ(count, 1u);
-  EXPECT_EQ(Bytes(table + 2, table + 2 + GetParam().recordSize), record_);
+  EXPECT_EQ(Bytes(table + 2, table + 2 + GetParam().recordSize()), record_);
   // 400.0 as calibrationDistance: 40 tenths.
   EXPECT_EQ(table[1], 40);
 }
@@ -95,20 +128,19 @@ TEST_P(CalibrationKnownAnswer, ContainerReadsToPlainRecord) {
 // The writer's header and iv are random, but what it enciphers is fixed by
 // the record and the format: it must be the committed scrambled record.
 TEST_P(CalibrationKnownAnswer, WriterScramblesToCommittedBytes) {
-  Bytes out(GetParam().recordSize + 32);
+  Bytes out(GetParam().recordSize() + 32);
   uint32_t len = 0;
   const uint32_t status =
-      GetParam().version == 1 ? WrapCalibrationRecordV1(out.data(), record_.data(), key_.data(), &len)
+      GetParam().version() == 1 ? WrapCalibrationRecordV1(out.data(), record_.data(), key_.data(), &len)
                               : WrapCalibrationRecordV3(out.data(), record_.data(), key_.data(), &len);
   ASSERT_EQ(status, 0u);
   EXPECT_EQ(len, out.size());
-  EXPECT_EQ(Bytes(WrapPlainArea, WrapPlainArea + GetParam().recordSize), scrambled_);
+  EXPECT_EQ(Bytes(WrapPlainArea, WrapPlainArea + GetParam().recordSize()), scrambled_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, CalibrationKnownAnswer,
-                         ::testing::Values(Wrapped{1, 464}, Wrapped{3, 512}),
+INSTANTIATE_TEST_SUITE_P(Records, CalibrationKnownAnswer, ::testing::ValuesIn(AllRecords()),
                          [](const ::testing::TestParamInfo<Wrapped>& info) {
-                           return "v" + std::to_string(info.param.version);
+                           return NameOf(info.param);
                          });
 
 TEST(CalibrationKnownAnswerDump, EveryLayoutDerivesCommittedKey) {

@@ -1,7 +1,8 @@
 // Writes the calibration known-answer data of tests/calib/data once, with
 // the library's own writer: fixed plain records wrapped under a fixed key
-// (the scrambled record inside the envelope is kept too), and module dumps
-// of every layout with the keys derived from them. The envelope header and
+// (the scrambled record inside the envelope is kept too), among them a set
+// of v1 records whose seeds walk the whole key table, and module dumps of
+// every layout with the keys derived from them. The envelope header and
 // iv are drawn from the writer's random pool, so a second run writes other
 // containers; the committed ones are the record of the first run and are
 // checked by verify.py (OpenSSL and an implementation of its own) and by
@@ -9,6 +10,9 @@
 //
 //   g++ -std=c++17 -O1 -I. tools/calib-kat/make_kat.cpp build/release/libdmfoq_core.a
 //       -fopenmp -lpthread -o /tmp/make_kat && /tmp/make_kat tests/calib/data
+//
+// Files added later were written the same way into a scratch directory and
+// only the new ones copied over; the committed files are never rewritten.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "calib/cipher_constants.h"
 #include "calib/dump_key.h"
+#include "calib/record_cipher.h"
 #include "calib/record_wrap.h"
 
 namespace {
@@ -78,6 +84,38 @@ Bytes RecordV3() {
   return r;
 }
 
+// Seeds (s0..s3) of the v1_seeds records. The v1 and v3 records' seeds walk
+// only 28 of the 183 key-table bytes, so a change to any other byte would
+// pass every test; with these all 183 are read. Chosen by a greedy cover
+// (verify.py --choose-seeds): record by record, each seed byte takes the
+// value that reads the most bytes not yet read.
+const uint8_t kTableSeeds[][4] = {
+    {0, 1, 1, 0},     {4, 2, 10, 3},     {8, 8, 13, 5},    {10, 11, 21, 24}, {21, 19, 29, 85},
+    {38, 30, 2, 142}, {75, 122, 44, 28}, {42, 15, 59, 40}, {57, 71, 34, 18}, {111, 126, 61, 25},
+    {32, 40, 96, 17}, {73, 6, 9, 43},    {34, 98, 0, 0},
+};
+
+// The cipher reads its seed after the field exchange, so a seed place on an
+// exchanged word is set in the partner word of the plain record.
+size_t PlainPlaceV1(uint32_t q) {
+  const uint32_t word = q / 4;
+  for (const auto& pair : dmfoq::kFieldExchangeV1) {
+    if (pair[0] == word) return 4 * pair[1] + q % 4;
+    if (pair[1] == word) return 4 * pair[0] + q % 4;
+  }
+  return q;
+}
+
+// A v1 record carrying the given seed (the seed places land on entries of
+// projection B, which only shift a little).
+Bytes SeededRecordV1(const uint8_t seed[4], uint32_t k) {
+  Bytes r = Xorshift(464, 0x51DE0100u + k);
+  r[230] = r[231] = r[462] = r[463] = 0;
+  PutCamera(r, 36, 268, 320);
+  for (int i = 0; i < 4; ++i) r[PlainPlaceV1(dmfoq::kRecordSeedPositions[i])] = seed[i];
+  return r;
+}
+
 struct DumpLayout {
   const char* name;
   uint32_t size;
@@ -122,6 +160,23 @@ int main(int argc, char** argv) {
   ok = ok && len == 544 && Write(dir + "/v3_scrambled.bin", Bytes(dmfoq::WrapPlainArea, dmfoq::WrapPlainArea + 512));
   ok = ok && Write(dir + "/v1_record.bin", v1) && Write(dir + "/v1_wrapped.bin", w1);
   ok = ok && Write(dir + "/v3_record.bin", v3) && Write(dir + "/v3_wrapped.bin", w3);
+
+  Bytes seededRecords, seededScrambled, seededWrapped;
+  for (uint32_t k = 0; k < sizeof kTableSeeds / sizeof kTableSeeds[0]; ++k) {
+    const Bytes r = SeededRecordV1(kTableSeeds[k], k);
+    Bytes w(496);
+    ok = ok && dmfoq::WrapCalibrationRecordV1(w.data(), r.data(), key.data(), &len) == 0 && len == 496;
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t stored = dmfoq::WrapPlainArea[dmfoq::kRecordSeedPositions[i]];
+      ok = ok && dmfoq::TransformSeedByte(stored, i) == kTableSeeds[k][i];
+    }
+    seededRecords.insert(seededRecords.end(), r.begin(), r.end());
+    seededScrambled.insert(seededScrambled.end(), dmfoq::WrapPlainArea, dmfoq::WrapPlainArea + 464);
+    seededWrapped.insert(seededWrapped.end(), w.begin(), w.end());
+  }
+  ok = ok && Write(dir + "/v1_seeds_record.bin", seededRecords) &&
+       Write(dir + "/v1_seeds_scrambled.bin", seededScrambled) &&
+       Write(dir + "/v1_seeds_wrapped.bin", seededWrapped);
 
   uint32_t seed = 0xD0000001u;
   for (const DumpLayout& l : kDumps) {

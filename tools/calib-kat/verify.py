@@ -13,10 +13,17 @@ For each wrapped record (v1: 496 bytes, v3: 544):
      words, and after the field exchange and the clearing of the check-word
      places equals the committed plain record;
   3. wrapping the plain record here gives the committed scrambled record.
-For each dump, the key derived here equals the committed .key file.
+The records are v1 and v3 (one each) and the v1_seeds set (several records
+of 464 bytes, envelopes of 496, one after the other in each file); together
+their seeds must walk every byte of the key table, or a changed table byte
+could go unnoticed. For each dump, the key derived here equals the committed
+.key file.
 
 Exit status: 0 all match, 1 a mismatch, 77 OpenSSL not found (skipped).
 Usage: verify.py [data directory]   (default: tests/calib/data of the tree)
+       verify.py --choose-seeds [data directory]
+           prints seeds for new records that, with the v1 and v3 records,
+           walk the whole key table (a greedy cover; see make_kat.cpp)
 """
 import os
 import shutil
@@ -53,6 +60,40 @@ def seed_transform(value, k):
     return (~x) & 0xFF if SEED_COMPLEMENT[k] else x
 
 
+def table_walk(i, s):
+    """Indices of the table bytes that key word i reads for seed byte s."""
+    indices = []
+    prev = s
+    for j in range(4):
+        index = (TABLE_OFFSETS[i][j] + prev) % len(KEY_TABLE)
+        indices.append(index)
+        prev = KEY_TABLE[index]
+    return indices
+
+
+def table_bytes_read(seeds):
+    return {x for seed in seeds for i in range(4) for x in table_walk(i, seed[i])}
+
+
+def choose_seeds(seeds):
+    """Greedy cover: record by record, each seed byte in turn takes the
+    value (lowest on a tie) that reads the most table bytes not yet read."""
+    read = table_bytes_read(seeds)
+    chosen = []
+    while len(read) < len(KEY_TABLE):
+        seed = []
+        for i in range(4):
+            s = max(range(256), key=lambda s: (len(set(table_walk(i, s)) - read), -s))
+            seed.append(s)
+            read |= set(table_walk(i, s))
+        chosen.append(seed)
+    return chosen
+
+
+def seed_of(scrambled):
+    return [seed_transform(scrambled[q], k) for k, q in enumerate(SEED_POSITIONS)]
+
+
 def xxtea_key(seed):
     """The 128-bit word key from the four seed bytes: a shift register
     stepped s_i times per word, then four chained lookups in the table."""
@@ -64,12 +105,9 @@ def xxtea_key(seed):
             for t in TAPS:
                 f ^= (r >> t) & 1
             r = (f << 15) | (r >> 1)
-        prev = seed[i]
         word = 0
-        for j in range(4):
-            b = KEY_TABLE[(TABLE_OFFSETS[i][j] + prev) % len(KEY_TABLE)]
-            prev = b
-            word |= (b ^ ((r >> WINDOW_SHIFTS[j]) & 0xFF)) << (8 * j)
+        for j, index in enumerate(table_walk(i, seed[i])):
+            word |= (KEY_TABLE[index] ^ ((r >> WINDOW_SHIFTS[j]) & 0xFF)) << (8 * j)
         key.append(word)
     return key
 
@@ -318,13 +356,26 @@ def derive_key(d):
     return None
 
 
+# Record sets: file name prefix, version, record size, number of records.
+RECORD_SETS = (("v1", 1, 464, 1), ("v3", 3, 512, 1), ("v1_seeds", 1, 464, 13))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "tests", "calib", "data")
+    args = sys.argv[1:]
+    choosing = args[:1] == ["--choose-seeds"]
+    if choosing:
+        args = args[1:]
+    data = args[0] if args else os.path.join(here, "..", "..", "tests", "calib", "data")
 
     def read(name):
         with open(os.path.join(data, name), "rb") as f:
             return f.read()
+
+    if choosing:
+        for seed in choose_seeds([seed_of(read(v + "_scrambled.bin")) for v in ("v1", "v3")]):
+            print("{%s}," % ", ".join(str(b) for b in seed))
+        return 0
 
     failures = []
 
@@ -340,13 +391,21 @@ def main():
     expect(zero == [0x053704AB, 0x575D8C80], "XXTEA reference vector (zero key, two zero words)")
 
     key = read("key.bin")
-    for version, size in ((1, 464), (3, 512)):
-        record = read("v%d_record.bin" % version)
-        scrambled = read("v%d_scrambled.bin" % version)
-        wrapped = read("v%d_wrapped.bin" % version)
-        tag = "v%d" % version
-        expect(len(record) == size and len(scrambled) == size and len(wrapped) == size + 32,
-               tag + " sizes")
+    records = []
+    for prefix, version, size, count in RECORD_SETS:
+        records_in = read(prefix + "_record.bin")
+        scrambled_in = read(prefix + "_scrambled.bin")
+        wrapped_in = read(prefix + "_wrapped.bin")
+        expect(len(records_in) == count * size and len(scrambled_in) == count * size and
+               len(wrapped_in) == count * (size + 32),
+               prefix + " sizes" + (" (%d records)" % count if count > 1 else ""))
+        for k in range(count):
+            tag = prefix if count == 1 else "%s[%d]" % (prefix, k)
+            records.append((tag, version, size, records_in[k * size:(k + 1) * size],
+                            scrambled_in[k * size:(k + 1) * size],
+                            wrapped_in[k * (size + 32):(k + 1) * (size + 32)]))
+
+    for tag, version, size, record, scrambled, wrapped in records:
         mode, padding = struct.unpack_from("<H", wrapped, 6)[0], wrapped[8]
         expect(mode == 2 and padding == 0, tag + " envelope header: CBC, no padding")
         iv, cipher = wrapped[16:32], wrapped[32:]
@@ -362,6 +421,10 @@ def main():
         damaged = bytearray(scrambled)
         damaged[100] ^= 0x01
         expect(unwrap_scrambled(bytes(damaged), version)[0] is None, tag + " a damaged byte fails the check words")
+
+    read_bytes = table_bytes_read([seed_of(r[4]) for r in records])
+    expect(len(read_bytes) == len(KEY_TABLE), "key table: %d of %d bytes read by the records' seeds" %
+           (len(read_bytes), len(KEY_TABLE)))
 
     dumps = sorted(f[:-4] for f in os.listdir(data) if f.startswith("dump_") and f.endswith(".bin"))
     expect(len(dumps) > 0, "dumps present")
