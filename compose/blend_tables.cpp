@@ -28,15 +28,39 @@ void BuildLevelDiameters(const BlendTableParams& p, ComposeTables* t) {
   }
 }
 
+// Entry x = x / delta below 256 delta, else 255. A zero-width interval (two
+// level diameters that coincide) gets the identity table (x below 256, else
+// 255): its records put weight 1 on the level the pixel sits on and 0 on the
+// other, so the lookup returns that level's value.
 void BuildIntervalTables(ComposeTables* t) {
   t->IntervalDivisionTables.assign(kIntervalTableCount * kIntervalTableSize, 255);
   for (int i = 0; i < kIntervalTableCount; ++i) {
-    const int delta = t->IntervalWidth(i);
-    if (delta <= 0) continue;  // every entry 255
+    const int width = t->IntervalWidth(i);
+    if (width < 0) continue;  // every entry 255 (diameters never decrease)
+    const size_t delta = width == 0 ? 1u : static_cast<size_t>(width);
     uint8_t* table = t->IntervalDivisionTables.data() + static_cast<size_t>(i) * kIntervalTableSize;
-    const size_t limit = std::min<size_t>(256u * static_cast<size_t>(delta), kIntervalTableSize);
-    for (size_t x = 0; x < limit; ++x) table[x] = static_cast<uint8_t>(x / static_cast<size_t>(delta));
+    const size_t limit = std::min<size_t>(256u * delta, kIntervalTableSize);
+    for (size_t x = 0; x < limit; ++x) table[x] = static_cast<uint8_t>(x / delta);
   }
+}
+
+// The bracket of one record: levels lower and lower + 1 around diameter, their
+// weights and the interval width.
+void FillBracket(const uint8_t* dia, int lower, uint32_t diameter, DistanceBlendRecord* r) {
+  const int upper = lower + 1;
+  r->lowerLevel = static_cast<uint16_t>(lower);
+  r->upperLevel = static_cast<uint16_t>(upper);
+  if (dia[upper] == dia[lower]) {
+    // Zero-width interval: the diameter is that of both levels; the pixel
+    // takes the upper one (weights 0 and 1, identity division table).
+    r->lowerWeight = 0;
+    r->upperWeight = 1;
+    r->intervalWidth = 0;
+    return;
+  }
+  r->lowerWeight = static_cast<uint16_t>(dia[upper] - diameter);
+  r->upperWeight = static_cast<uint16_t>(diameter - dia[lower]);
+  r->intervalWidth = static_cast<uint16_t>(dia[upper] - dia[lower]);
 }
 
 // Entries for the indices -255 k .. 255 (100 + k).
@@ -100,7 +124,8 @@ void BuildDistanceBlendTable(const BlendTableParams& p, ComposeTables* out) {
     const uint32_t c = LensBlurDiameter(t.focusIndex, static_cast<uint32_t>(j), p.focalConstant,
                                         p.virtualAperture, p.pixelScale);
     uint32_t diameter = (static_cast<uint32_t>(p.strength) * std::min<uint32_t>(c, t.topDiameter)) / 255u;
-    if (p.speedMode && j < t.focusIndex && n > 2) diameter >>= 1;
+    const bool halved = p.speedMode && j < t.focusIndex && n > 2;
+    if (halved) diameter >>= 1;
 
     DistanceBlendRecord& r = t.DistanceBlendTable[static_cast<size_t>(j)];
     r.diameter = static_cast<uint16_t>(diameter);
@@ -113,12 +138,24 @@ void BuildDistanceBlendTable(const BlendTableParams& p, ComposeTables* out) {
         }
       }
     }
-    const int upper = lower + 1;
-    r.lowerLevel = static_cast<uint16_t>(lower);
-    r.upperLevel = static_cast<uint16_t>(upper);
-    r.lowerWeight = static_cast<uint16_t>(dia[upper] - diameter);
-    r.upperWeight = static_cast<uint16_t>(diameter - dia[lower]);
-    r.intervalWidth = static_cast<uint16_t>(dia[upper] - dia[lower]);
+    // Speed mode, in front of the focus plane: these records are read with
+    // the plain family, of which preprocessing renders only the levels up to
+    // n / 2. A halved diameter never exceeds d[n / 2]. One equal
+    // to it gets from the search above the bracket (n / 2, n / 2 + 1) with
+    // upper weight 0, whose upper level was never rendered (or, when
+    // d[n / 2 + 1] is that diameter too, a bracket wholly above n / 2); it is
+    // bracketed as (n / 2 - 1, n / 2) with all weight on level n / 2 instead.
+    // In the first case the value and the level map entry stay the same. (The
+    // weights are set outright so that a diameter above d[n / 2], which the
+    // level radii never give, would take level n / 2 too.)
+    const int lastRendered = n / 2;
+    if (halved && lower + 1 > lastRendered) {
+      FillBracket(dia, lastRendered - 1, diameter, &r);
+      r.lowerWeight = 0;
+      r.upperWeight = r.intervalWidth == 0 ? 1 : r.intervalWidth;
+    } else {
+      FillBracket(dia, lower, diameter, &r);
+    }
     if (!p.speedMode && t.spread != 0) {
       const int32_t k = (static_cast<int32_t>(p.correctionLimit) *
                          (static_cast<int32_t>(t.focusIndex) - j)) /

@@ -22,6 +22,19 @@
 //   value is first pushed k percent away from the box family:
 //   ((100 + k) * X - k * B) / 100, clamped to 0 .. 255 by ContrastClampTable,
 //   with k = (correctionLimit * (focusIndex - j)) / spread (toward zero).
+//
+//   Bracket: lo is the first level with d[lo] <= diameter < d[lo+1]; the top
+//   diameter takes (n-2, n-1). Two refinements of that rule:
+//   - Zero-width interval (d[lo] = d[lo+1], where level diameters coincide,
+//     as for thin images that are their own working size with the class
+//     analysis size): the diameter is that of both levels, and the record
+//     has lowerWeight 0, upperWeight 1, intervalWidth 0; the interval's
+//     division table is the identity (entry x = x below 256, else 255), so
+//     the pixel takes level lo+1 (the top level at the top diameter).
+//   - Speed mode, in front of the focus plane (the plain family, rendered
+//     only up to level n/2): a halved diameter is at most d[n/2]; one whose
+//     bracket would reach above n/2 (it equals d[n/2]) is bracketed as
+//     (n/2 - 1, n/2) with lowerWeight 0 and all weight on level n/2.
 #ifndef DMFOQ_COMPOSE_BLEND_TABLES_H_
 #define DMFOQ_COMPOSE_BLEND_TABLES_H_
 
@@ -43,7 +56,7 @@ struct DistanceBlendRecord {
   uint16_t lowerLevel;     // lower bracketing level
   uint16_t upperLevel;     // lowerLevel + 1
   uint16_t lowerWeight;    // d[upperLevel] - diameter
-  uint16_t upperWeight;    // diameter - d[lowerLevel]
+  uint16_t upperWeight;    // diameter - d[lowerLevel]; 1 on a zero-width interval
   uint16_t intervalWidth;  // d[upperLevel] - d[lowerLevel]
   int16_t boxCorrection;   // > 0 in front of the focus plane, < 0 behind (normal mode)
 };
@@ -72,7 +85,9 @@ struct ComposeTables {
   uint8_t levelCount = 0;
   uint8_t LevelDiameters[kMaxBlendLevels] = {};     // d[0 .. levelCount-1]
   std::vector<DistanceBlendRecord> DistanceBlendTable;  // 1024 records, by step
-  std::vector<uint8_t> IntervalDivisionTables;        // 4 x 100000, by interval
+  // 4 x 100000, by interval: entry x = x / width below 256 width, else 255;
+  // a zero-width interval's table is the identity (x below 256, else 255).
+  std::vector<uint8_t> IntervalDivisionTables;
   // Normal mode only: 0 below index 0, index / 100 up to 25599, 255 above; it
   // covers -255 K .. 255 (100 + K), K the larger of |correctionLimit| and the
   // largest |boxCorrection| of the records.

@@ -9,7 +9,12 @@
 //   it; B = box family;
 //   normal mode: L = ContrastClampTable[(100 + k) * X[level][p] - k * B[level][p]]
 //   speed mode:  L = X[level][p]
-//   out[p] = (Llo * lowerWeight + Lhi * upperWeight) / intervalWidth (table)
+//   out[p] = (Llo * lowerWeight + Lhi * upperWeight) / intervalWidth (table;
+//   on a zero-width interval the weights are 0 and 1 and the table is the
+//   identity: out[p] = Lhi)
+// The records bracket every diameter in front of the focus plane in speed
+// mode within plain levels 0 .. n/2, the ones speed-mode preprocessing
+// renders (compose/blend_tables.h).
 //
 // Also written: the level map (the level whose diameter is nearer to the
 // pixel's, ties to the lower one, never the top level) and, when wanted, the

@@ -15,8 +15,9 @@
 //   extended worker  extended slots n - 1 and 1
 //   calling thread   extended slots 2 .. n - 2
 // Speed mode (RenderLevelPyramidFast): no box family, plain levels 1 .. n/2
-// only, and each level's Y and Cb planes smoothed and enlarged on two nested
-// threads while the level's thread does Cr.
+// only (the only ones the speed-mode blend table brackets in front of the
+// focus plane), and each level's Y and Cb planes smoothed and enlarged on two
+// nested threads while the level's thread does Cr.
 // Workers share only read-only inputs and the edge-offset lists (rebuilt
 // under EdgeListMutex); their scratch is allocated before they start and
 // released after they are joined.

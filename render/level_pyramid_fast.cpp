@@ -1,5 +1,6 @@
 // Speed-mode rendering of the level pyramid: no box family, plain levels
-// 1 .. n/2 only (speed-mode composition reads no other), and the three-plane
+// 1 .. n/2 only (the speed-mode blend table brackets every front diameter
+// within levels 0 .. n/2, compose/blend_tables.cpp), and the three-plane
 // smoothing and enlargement of every level split over the level's thread and
 // two short-lived nested threads (at most nine threads at once).
 #include <vector>
@@ -64,8 +65,12 @@ void SmoothUpscaleThreeWays(const PyramidInputs& in, LevelScratch& s, int32_t le
 
 // Plain levels 1 .. n / 2: speed-mode composition halves the blur of the
 // pixels in front of the focus plane, the only ones that read the plain
-// family, when there are three levels or more. With two it does not, and
-// the plain top level (the box worker's in normal mode) is rendered here.
+// family, when there are three levels or more. A halved diameter is at most
+// d[n / 2], and the blend table brackets one equal to d[n / 2] as
+// (n / 2 - 1, n / 2) with all weight on level n / 2, so no plain level above
+// n / 2 is read (compose/blend_tables.cpp). With two levels it does not
+// halve, and the plain top level (the box worker's in normal mode) is
+// rendered here.
 void RenderPlainLevelsFastTask(const PyramidInputs& in, LevelScratch& s) {
   const int32_t n = LevelCount;
   for (int32_t level = 1; level <= n / 2; ++level) {

@@ -68,8 +68,35 @@ valgrind --quiet --leak-check=full --errors-for-leak-kinds=definite,indirect \
   --show-leak-kinds=definite,indirect --error-exitcode=1 \
   "$out/release/tools/dmfoq-refocus" --scene-size 800x600 --scene-map-size 160x120 \
   --out-dir "$leakdir/out" >/dev/null
+# A speed-mode road that reaches the plain levels speed-mode preprocessing
+# leaves unrendered: 1707 x 135 is its own working size with the analysis
+# size 640 x 360 (level diameters 1, 3, 5, 7), and a disparity ramp focused
+# at its far end, at f-number 1.8 (the float just above it: the nearest one
+# lies below 1.8 and is refused) and full strength, halves front diameters
+# to d[2]. Composition must read only rendered levels: any memcheck error,
+# such as a read of uninitialised memory, fails the run.
+python3 - "$leakdir" <<'EOF'
+import struct, sys
+w, h, mw, mh = 1707, 135, 160, 16
+state = 0x2545F491
+image = bytearray(3 * w * h)
+for i in range(len(image)):
+    state ^= (state << 13) & 0xFFFFFFFF
+    state ^= state >> 17
+    state ^= (state << 5) & 0xFFFFFFFF
+    image[i] = 40 + (state >> 8) % 160 if i < w * h else 100 + (state >> 8) % 56
+ramp = [400 - (384 * x) // (mw - 1) for x in range(mw)]
+with open(sys.argv[1] + "/ramp.yuv444", "wb") as f:
+    f.write(image)
+with open(sys.argv[1] + "/ramp.u16", "wb") as f:
+    f.write(struct.pack("<%dH" % (mw * mh), *(ramp * mh)))
+EOF
+valgrind --quiet --error-exitcode=1 \
+  "$out/release/tools/dmfoq-refocus" --image "$leakdir/ramp.yuv444" --size 1707x135 \
+  --map "$leakdir/ramp.u16" --map-size 160x16 --speed --fnumber 1.8000001 --strength 255 \
+  --focus 1706,67 >/dev/null
 rm -rf "$leakdir"
-echo "no leaks"
+echo "no leaks, no memcheck errors"
 
 stage "ThreadSanitizer (clang, LLVM OpenMP)"
 CC=clang CXX=clang++ cmake -S . -B "$out/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

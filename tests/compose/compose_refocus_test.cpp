@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/guarded_buffer.h"
 #include "api/session_state.h"
 #include "compose/compose_refocus.h"
 #include "compose/focus_distance.h"
@@ -90,13 +91,36 @@ Result Reference(const Scene& s, const SyntheticPyramid& p, const ComposeContext
       if (d[i] <= dia && dia < d[i + 1]) return i;
     return 3;
   };
+  // The levels and weights of step e: the bracketing levels; in speed mode in
+  // front of the focus plane never above level 2, the last plain level that
+  // speed-mode preprocessing renders (a halved diameter is at most d[2]); a
+  // pixel on a zero-width interval (coinciding diameters) takes its upper
+  // level.
+  struct Bracket {
+    int lo, hi, lw, uw;
+  };
+  auto bracketOf = [&](int e, int dia) {
+    Bracket b;
+    b.lo = lowerOf(dia);
+    if (speed && e < fi && b.lo + 1 > 2) b.lo = 1;
+    b.hi = b.lo + 1;
+    b.lw = d[b.hi] - dia;
+    b.uw = dia - d[b.lo];
+    if (d[b.hi] == d[b.lo]) {
+      b.lw = 0;
+      b.uw = 1;
+    }
+    return b;
+  };
   for (size_t q = 0; q < n; ++q) {
     int i = s.distance[q] + 30;
-    if (ctx.sceneClass == 1 && lowerOf(diameter(std::min(i, 1023))) != 0 && i > fi)
+    if (ctx.sceneClass == 1 && i > fi &&
+        bracketOf(std::min(i, 1023), diameter(std::min(i, 1023))).lo != 0)
       i = (ctx.highlightPlane ? ctx.highlightPlane[q] : s.distance[q]) + 30;
     const int e = std::min(i, 1023);
-    const int dia = diameter(e), lo = lowerOf(dia), hi = lo + 1;
-    const int lw = d[hi] - dia, uw = dia - d[lo];
+    const int dia = diameter(e);
+    const Bracket b = bracketOf(e, dia);
+    const int lo = b.lo, hi = b.hi, lw = b.lw, uw = b.uw;
     if (wantMask) r.mask[q] = dia == 0 ? 255 : 0;
     r.levelMap[q] = static_cast<uint8_t>(uw > lw && hi + 1 < 5 ? hi : lo);
     const int k = speed ? 0 : (6 * (fi - e)) / spread;
@@ -127,8 +151,14 @@ struct Case {
   int w, h;
   uint16_t sw, sh;
 };
-// Working / analysis pairs at the ratio 3 of the real sizes, and odd ones.
-const Case kCases[] = {{48, 36, 16, 12}, {37, 23, 13, 8}, {5, 3, 2, 1}, {96, 18, 32, 6}, {31, 64, 10, 21}};
+// Working / analysis pairs at the ratio 3 of the real sizes, and odd ones;
+// then pairs whose level diameters coincide, as for the thin images that are
+// their own working size with the class analysis size: d = 0, 1, 1, 1, 1;
+// 0, 1, 1, 3, 3; 0, 1, 1, 1, 3; and d = 0, 1, 3, 5, 7, whose halved top
+// diameter is d[2] (as at 1707 x 135; {37, 23, 13, 8} has that too).
+const Case kCases[] = {{48, 36, 16, 12}, {37, 23, 13, 8},  {5, 3, 2, 1},    {96, 18, 32, 6},
+                       {31, 64, 10, 21}, {64, 6, 128, 64}, {120, 10, 80, 50}, {100, 10, 112, 70},
+                       {64, 24, 128, 64}};
 
 TEST(ComposeRefocus, MatchesTheFormulaOnRandomPyramids) {
   uint32_t seed = 1;
@@ -149,6 +179,39 @@ TEST(ComposeRefocus, MatchesTheFormulaOnRandomPyramids) {
           ASSERT_EQ(got.levelMap, want.levelMap);
           ASSERT_EQ(got.mask, want.mask);
         }
+      }
+    }
+  }
+}
+
+// Speed-mode preprocessing leaves the plain levels above n / 2 = 2
+// unrendered; here they lie in inaccessible memory, so a read of them faults. Where the halved diameter is d[2] ({37, 23, 13, 8}, {64, 24, 128,
+// 64}) or the diameters coincide, the composition used to read plain level 3
+// (with weight 0, or, where d[3] = d[2], with all the weight).
+TEST(ComposeRefocus, SpeedModeReadsOnlyThePlainLevelsPreprocessingRenders) {
+  uint32_t seed = 500;
+  for (const Case& c : kCases) {
+    const Scene s = MakeScene(c.w, c.h, c.sw, c.sh, seed++);
+    SyntheticPyramid p(c.w, c.h, 5, seed++, true);
+    apitest::GuardedBuffer unrendered(3 * p.n);
+    unrendered.Release();
+    for (int level = 3; level < 5; ++level) {
+      p.tables.plain.y[level] = unrendered.data();
+      p.tables.plain.cb[level] = unrendered.data() + p.n;
+      p.tables.plain.cr[level] = unrendered.data() + 2 * p.n;
+    }
+    const ComposeContext ctx = Context(p, s.highlight.data(), 0);
+    for (uint8_t strength : {255, 254, 128}) {
+      for (int focus = 0; focus < 3; ++focus) {
+        const uint16_t fx = static_cast<uint16_t>(focus * (c.w - 1) / 2);
+        const uint16_t fy = static_cast<uint16_t>(focus * (c.h - 1) / 2);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " strength " << int(strength)
+                                        << " focus " << fx << "," << fy);
+        const Result got = Compose(s, ctx, true, strength, fx, fy, true);
+        const Result want = Reference(s, p, ctx, true, strength, fx, fy, true);
+        ASSERT_EQ(got.image, want.image);
+        ASSERT_EQ(got.levelMap, want.levelMap);
+        ASSERT_EQ(got.mask, want.mask);
       }
     }
   }
