@@ -5,10 +5,15 @@
 //
 // The captures are made with a fixed integer generator (no standard-library
 // distributions, whose sequences differ between implementations) and the
-// digest is FNV-1a 64 written out below. The sizes are chosen so that the
-// working size is below the full size: the full-size output then runs the
-// enlargement and the compositing over the sharp input, and speed mode's
-// 1080-line output resamples the input as well.
+// digest is FNV-1a 64 written out below. Covered: normal and speed mode,
+// and speed mode turned on after a normal preprocessing; the disc and the
+// three patterns; bright, middle and dark scenes; planar and NV21 entries;
+// full-size output enlarged directly and through the half size (working
+// size below half the input), the 1080-line output from the input resized
+// directly and through the half size, and the working-size output; an image
+// that is its own working size (1080 lines or more: normal mode composes at
+// the full size, speed mode enlarges to the 1080-line size); a thin image of
+// coinciding level diameters; and a flat map (the input copied or resized).
 //
 // When a change to the library is meant to change the output, the failure
 // message prints the new digests in the form of the table.
@@ -123,14 +128,19 @@ struct Generation {
   uint64_t digest;
 };
 
+enum Light { kBright, kMiddle, kDark };
+enum Mode { kNormal, kSpeed, kNormalThenSpeed };  // the last: speed on after preprocessing
+enum MapKind { kDepths, kFlat };
+
 struct RoadCase {
   const char* name;
   int width, height, mapWidth, mapHeight;
-  bool speed;
+  Mode mode;
   int pattern;  // kDisc or a pattern type
-  bool dark;    // else bright
+  Light light;
   bool nv21;    // NV21 entries, else planar
   Generation gen[2];
+  MapKind map = kDepths;
 };
 
 void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
@@ -142,27 +152,60 @@ size_t OutputBytes(bool nv21, int w, int h) {
 
 // 1600 x 1200: 4:3, working size 1440 x 1080 (speed 960 x 720), analysis
 // 480 x 360. 1200 x 1600 is its portrait. 1344 x 756: 16:9 class, speed
-// working size 1280 x 720, between 721 and 1079 lines. The focus points fall
-// on the near third, the inclined middle or the far third of the map.
+// working size 1280 x 720, between 721 and 1079 lines. 2888 x 2166: 4:3,
+// half size 1444 x 1083, above both working sizes and the 1080-line size.
+// 1918 x 1081 and 600 x 1100: their own working size (in normal mode only
+// for the first). 70 x 3500: its own working size with a 360-line analysis
+// size, so its level diameters 0, 1, 1, 3, 3 coincide in pairs (its map is
+// of the full size, so that the lens blur reaches them). The focus points
+// fall on the near
+// third, the inclined middle or the far third of the map.
 const RoadCase kCases[] = {
-    {"NormalDiscBrightPlanar", 1600, 1200, 160, 120, false, kDisc, false, false,
+    {"NormalDiscBrightPlanar", 1600, 1200, 160, 120, kNormal, kDisc, kBright, false,
      {{220, 300, 600, 0, 1600, 1200, 0xfa04ef19d3ca3f61ull},
       {255, 1400, 300, 1, 1440, 1080, 0x376e02a42851f012ull}}},
-    {"NormalHeartDarkNv21", 1600, 1200, 160, 120, false, kHeart, true, true,
+    {"NormalHeartDarkNv21", 1600, 1200, 160, 120, kNormal, kHeart, kDark, true,
      {{200, 800, 200, 0, 1600, 1200, 0xe230b908bf6c8c89ull},
       {255, 200, 900, 1, 1440, 1080, 0x9d3c012ca849b94cull}}},
-    {"SpeedDiscDarkPlanar", 1600, 1200, 200, 150, true, kDisc, true, false,
+    {"SpeedDiscDarkPlanar", 1600, 1200, 200, 150, kSpeed, kDisc, kDark, false,
      {{255, 1300, 900, 0, 1600, 1200, 0x8c8ba31d2b2f7a63ull},
       {180, 800, 1000, 1, 1440, 1080, 0xbede07b372fb6c63ull}}},
-    {"SpeedFiveStarBrightNv21", 1600, 1200, 160, 120, true, kFiveStar, false, true,
+    {"SpeedFiveStarBrightNv21", 1600, 1200, 160, 120, kSpeed, kFiveStar, kBright, true,
      {{255, 400, 400, 0, 1600, 1200, 0x134f25e9939fad83ull},
       {240, 1200, 700, 1, 1440, 1080, 0x37cbbef8e84dfe95ull}}},
-    {"NormalSixStarBrightPlanarPortrait", 1200, 1600, 120, 160, false, kSixStar, false, false,
+    {"NormalSixStarBrightPlanarPortrait", 1200, 1600, 120, 160, kNormal, kSixStar, kBright, false,
      {{255, 1000, 1500, 0, 1200, 1600, 0xcd790abbfce43da0ull},
       {200, 200, 200, 1, 1080, 1440, 0x8cbce727e8962388ull}}},
-    {"SpeedDiscDarkPlanarWide", 1344, 756, 192, 108, true, kDisc, true, false,
+    {"SpeedDiscDarkPlanarWide", 1344, 756, 192, 108, kSpeed, kDisc, kDark, false,
      {{255, 200, 378, 0, 1344, 756, 0x4a45bc426e7384cbull},
       {230, 1300, 40, 1, 1280, 720, 0x4f0fd888454e126bull}}},
+    {"NormalDiscMiddlePlanarHalfSize", 2888, 2166, 160, 120, kNormal, kDisc, kMiddle, false,
+     {{255, 500, 500, 0, 2888, 2166, 0xb6b8afa50c968e57ull},
+      {200, 2500, 1500, 1, 1440, 1080, 0x30bd382458b7bbe9ull}}},
+    {"SpeedHeartBrightNv21HalfSize", 2888, 2166, 160, 120, kSpeed, kHeart, kBright, true,
+     {{255, 2500, 300, 0, 2888, 2166, 0x5d15be5d34d2fc03ull},
+      {220, 400, 1800, 1, 1440, 1080, 0xc3620a9b00cb0cd2ull}}},
+    {"NormalThenSpeedDiscMiddlePlanar", 1600, 1200, 160, 120, kNormalThenSpeed, kDisc, kMiddle, false,
+     {{255, 300, 600, 0, 1600, 1200, 0x5d47c41aefb09189ull},
+      {255, 1400, 300, 1, 1440, 1080, 0x99e78dfee6f97581ull}}},
+    {"NormalStarOwnSizePlanar", 1918, 1081, 192, 108, kNormal, kFiveStar, kMiddle, false,
+     {{255, 300, 540, 0, 1918, 1081, 0x7901e7fd1b25aa5bull},
+      {160, 1700, 900, 1, 1918, 1081, 0x21d1daeaac1f7e14ull}}},
+    {"SpeedDiscOwnSizeNv21", 600, 1100, 60, 110, kSpeed, kDisc, kDark, true,
+     {{255, 100, 500, 0, 600, 1100, 0x2570dab81d6f7bcaull},
+      {255, 500, 1000, 1, 1920, 1080, 0x4c98f651bc9e8ebbull}}},
+    {"NormalDiscThinPlanar", 70, 3500, 70, 3500, kNormal, kDisc, kBright, false,
+     {{255, 10, 200, 0, 70, 3500, 0xc94b431fd0f3f5bfull},
+      {255, 60, 3400, 1, 70, 3500, 0xf9a041493edbad3eull}}},
+    {"SpeedDiscThinNv21", 70, 3500, 70, 3500, kSpeed, kDisc, kMiddle, true,
+     {{255, 10, 200, 0, 70, 3500, 0x3987fefc3dd9bd6bull},
+      {255, 60, 3000, 1, 1920, 1080, 0x3610770a93e3c674ull}}},
+    {"NormalFlatMapPlanar", 1600, 1200, 160, 120, kNormal, kDisc, kBright, false,
+     {{255, 300, 600, 0, 1600, 1200, 0x5180f3592ca805e9ull},
+      {255, 300, 600, 1, 1440, 1080, 0x0671ded07cbfe78bull}}, kFlat},
+    {"SpeedFlatMapNv21", 1600, 1200, 160, 120, kSpeed, kDisc, kBright, true,
+     {{255, 300, 600, 0, 1600, 1200, 0x555b1d6c22b99b3cull},
+      {255, 300, 600, 1, 1440, 1080, 0x1f1973cc8a587ff1ull}}, kFlat},
 };
 
 class WholeRoadDigest : public ::testing::TestWithParam<RoadCase> {};
@@ -174,27 +217,35 @@ TEST_P(WholeRoadDigest, OutputBytesArePinned) {
   const std::vector<uint8_t> calib = testcapture::PlainRecordV1(1.0f, 3.5f, kPixelPitch);
   ASSERT_EQ(dmFoq_Init(calib.data(), static_cast<uint32_t>(calib.size()), c.width, c.height, nullptr, 0),
             DMFOQ_OK);
-  if (c.speed) {
+  if (c.mode == kSpeed) {
     ASSERT_EQ(dmFoq_SpeedMode_Set(1), DMFOQ_OK);
   }
   if (c.pattern != kDisc) {
     ASSERT_EQ(dmFoq_PatternType_Set(static_cast<uint32_t>(c.pattern)), DMFOQ_OK);
   }
-  // Dark: brightness value about -4.7 (highlight spreading); bright: about +6.
-  ASSERT_EQ(c.dark ? dmFoq_ExposureInfo_Set(2.0f, 0.1f, 3200) : dmFoq_ExposureInfo_Set(2.0f, 0.002f, 100),
-            DMFOQ_OK);
+  // Dark: brightness value about -4.7 (highlight spreading); middle: about
+  // 1.9; bright: about +6.
+  const uint32_t exposure = c.light == kDark     ? dmFoq_ExposureInfo_Set(2.0f, 0.1f, 3200)
+                            : c.light == kMiddle ? dmFoq_ExposureInfo_Set(2.0f, 1.0f / 30, 100)
+                                                 : dmFoq_ExposureInfo_Set(2.0f, 0.002f, 100);
+  ASSERT_EQ(exposure, DMFOQ_OK);
+  std::vector<uint16_t> disparity = scene.disparity;
+  if (c.map == kFlat) disparity.assign(disparity.size(), 64);
   std::vector<uint8_t> image;
   if (c.nv21) {
     image = testcapture::ToNv21(scene.ycc444, c.width, c.height);
-    ASSERT_EQ(dmFoq_ReFocusPreProcess(image.data(), scene.disparity.data(), c.mapWidth, c.mapHeight),
+    ASSERT_EQ(dmFoq_ReFocusPreProcess(image.data(), disparity.data(), c.mapWidth, c.mapHeight),
               DMFOQ_OK);
   } else {
     image = scene.ycc444;  // borrowed by the session until the last generation
-    ASSERT_EQ(dmFoq_ReFocusPreProcessYCC444Sep(image.data(), scene.disparity.data(), c.mapWidth,
+    ASSERT_EQ(dmFoq_ReFocusPreProcessYCC444Sep(image.data(), disparity.data(), c.mapWidth,
                                                c.mapHeight),
               DMFOQ_OK);
   }
 
+  if (c.mode == kNormalThenSpeed) {
+    ASSERT_EQ(dmFoq_SpeedMode_Set(1), DMFOQ_OK);
+  }
   std::string table;
   bool allMatch = true;
   for (const Generation& g : c.gen) {
