@@ -146,16 +146,13 @@ void BuildDistanceBlendTable(const BlendTableParams& p, ComposeTables* out) {
     // d[n / 2 + 1] is that diameter too, a bracket wholly above n / 2); it is
     // bracketed as (n / 2 - 1, n / 2) with all weight on level n / 2 instead.
     // In the first case the value and the level map entry stay the same. (The
-    // weights are set outright so that a diameter above d[n / 2], which the
-    // level radii never give, would take level n / 2 too.)
+    // weights are those of d[n / 2] itself, so that a diameter above it,
+    // which the level radii never give, would take level n / 2 too.)
     const int lastRendered = n / 2;
-    if (halved && lower + 1 > lastRendered) {
-      FillBracket(dia, lastRendered - 1, diameter, &r);
-      r.lowerWeight = 0;
-      r.upperWeight = r.intervalWidth == 0 ? 1 : r.intervalWidth;
-    } else {
+    if (halved && lower + 1 > lastRendered)
+      FillBracket(dia, lastRendered - 1, dia[lastRendered], &r);
+    else
       FillBracket(dia, lower, diameter, &r);
-    }
     if (!p.speedMode && t.spread != 0) {
       const int32_t k = (static_cast<int32_t>(p.correctionLimit) *
                          (static_cast<int32_t>(t.focusIndex) - j)) /

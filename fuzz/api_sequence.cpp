@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -183,11 +182,8 @@ int64_t ReachFromEnd(int64_t n, int64_t m, int64_t b) {
 // that is its own analysis size.
 documented::Size AnalysisSize(uint32_t w, uint32_t h, bool speed) {
   const documented::Size work = documented::WorkingSize(w, h, speed);
-  const int32_t longSide = static_cast<int32_t>(std::max(w, h));
-  const int32_t shortSide = static_cast<int32_t>(std::min(w, h));
-  const bool wide =
-      std::abs(3 * longSide / 4 - shortSide) >= std::abs(9 * longSide / 16 - shortSide);
-  documented::Size small = wide ? documented::Size{640, 360} : documented::Size{480, 360};
+  documented::Size small =
+      documented::IsWideClass(w, h) ? documented::Size{640, 360} : documented::Size{480, 360};
   if (w < h) std::swap(small.w, small.h);
   const bool own = work.w == w && work.h == h;
   if (own && static_cast<uint64_t>(w) * h < static_cast<uint64_t>(small.w) * small.h) return {w, h};

@@ -16,16 +16,19 @@ struct Size {
   uint32_t w = 0, h = 0;
 };
 
+// The 16:9 class (a tie counts as 16:9), else the 4:3 class.
+inline bool IsWideClass(uint32_t w, uint32_t h) {
+  const int32_t longSide = static_cast<int32_t>(w > h ? w : h);
+  const int32_t shortSide = static_cast<int32_t>(w > h ? h : w);
+  return std::abs(3 * longSide / 4 - shortSide) >= std::abs(9 * longSide / 16 - shortSide);
+}
+
 // 1920 x 1080 for the 16:9 class, 1440 x 1080 for the 4:3 class (speed mode
 // 1280 x 720 and 960 x 720), transposed for portrait; an image of smaller
 // area is its own working size.
 inline Size WorkingSize(uint32_t w, uint32_t h, bool speed) {
-  const int32_t longSide = static_cast<int32_t>(w > h ? w : h);
-  const int32_t shortSide = static_cast<int32_t>(w > h ? h : w);
-  const int32_t d43 = std::abs(3 * longSide / 4 - shortSide);
-  const int32_t d169 = std::abs(9 * longSide / 16 - shortSide);
-  Size work = d43 >= d169 ? (speed ? Size{1280, 720} : Size{1920, 1080})
-                          : (speed ? Size{960, 720} : Size{1440, 1080});
+  Size work = IsWideClass(w, h) ? (speed ? Size{1280, 720} : Size{1920, 1080})
+                                : (speed ? Size{960, 720} : Size{1440, 1080});
   if (w < h) std::swap(work.w, work.h);
   if (static_cast<uint64_t>(w) * h < static_cast<uint64_t>(work.w) * work.h) return {w, h};
   return work;

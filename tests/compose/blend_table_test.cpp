@@ -296,8 +296,8 @@ int SearchLowerLevel(const uint8_t* d, int dia) {
   return 3;
 }
 
-// Speed mode renders the plain family only up to level n / 2 = 2 (Part
-// 3.112), and the records in front of the focus plane are read with the
+// Speed mode renders the plain family only up to level n / 2 = 2, and the
+// records in front of the focus plane are read with the
 // plain family. A halved diameter never exceeds d[2]; at d[2] the search
 // brackets (2, 3) with upper weight 0 (or, where d[3] = d[2], a pair above),
 // which the composition read. These records now bracket (1, 2) with all

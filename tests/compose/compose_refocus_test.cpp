@@ -185,7 +185,8 @@ TEST(ComposeRefocus, MatchesTheFormulaOnRandomPyramids) {
 }
 
 // Speed-mode preprocessing leaves the plain levels above n / 2 = 2
-// unrendered; here they lie in inaccessible memory, so a read of them faults. Where the halved diameter is d[2] ({37, 23, 13, 8}, {64, 24, 128,
+// unrendered; here they lie in inaccessible memory, so a read of them
+// faults. Where the halved diameter is d[2] ({37, 23, 13, 8}, {64, 24, 128,
 // 64}) or the diameters coincide, the composition used to read plain level 3
 // (with weight 0, or, where d[3] = d[2], with all the weight).
 TEST(ComposeRefocus, SpeedModeReadsOnlyThePlainLevelsPreprocessingRenders) {

@@ -125,8 +125,7 @@ class ThinImages : public ::testing::TestWithParam<ThinSize> {
   }
 
   // Normal mode: the working pixels that the enlargement of the second ring
-  // of an analysis-size plane reaches (box level 3 is enlarged so, Part
-  // 3.111). 3500 x 70 from 640 x 360: columns 3 .. 13 and 3486 .. 3496 (the
+  // of an analysis-size plane reaches (box level 3 is enlarged so). 3500 x 70 from 640 x 360: columns 3 .. 13 and 3486 .. 3496 (the
   // bilinear taps of analysis columns 1 and 638) and rows 0 and 69 (the area
   // cells of analysis rows 1 and 358); 65535 x 15: columns 52 .. 255 and
   // 65279 .. 65483, rows 0 and 14; 70 x 3500 transposed. Speed mode reads no
